@@ -1,0 +1,70 @@
+# Test registration. Every test that runs a Windows program needs the "wine"
+# fixture: a prefix of this build's own and a persistent wineserver, started by
+# the fixture's setup test and stopped, with every service it started, by its
+# cleanup test.
+#
+# RUN_UNDER_WINE: whether this machine can run this build's Windows programs.
+# A kernel without 32-bit support cannot start Wine's 32-bit loader; such a
+# machine builds and checks the 32-bit deliverables statically and runs every
+# test against the 64-bit build of the same sources.
+if(NOT DEFINED RUN_UNDER_WINE)
+    if(WINE_ARCH STREQUAL "win32")
+        execute_process(COMMAND /usr/lib/wine/wine --version
+                        RESULT_VARIABLE wine32_status OUTPUT_QUIET ERROR_QUIET)
+        if(wine32_status EQUAL 0)
+            set(can_run ON)
+        else()
+            set(can_run OFF)
+        endif()
+    else()
+        set(can_run ON)
+    endif()
+    set(RUN_UNDER_WINE ${can_run} CACHE BOOL "Run the Windows test programs under Wine")
+endif()
+
+set(WINE_SERVICES ${PROJECT_SOURCE_DIR}/scripts/services)
+
+# add_wine_test(NAME name COMMAND program args...
+#               [NEEDS sound display] [TIMEOUT seconds] [LOCKS resource...])
+# COMMAND may start with a target name (run under Wine) or any host program;
+# host programs get WINE_RUN (the emulator command line) in their environment.
+function(add_wine_test)
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "COMMAND;NEEDS;LOCKS" ${ARGN})
+    if(NOT RUN_UNDER_WINE)
+        return()
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    list(JOIN T_NEEDS " " needs)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " wine_run)
+    add_test(NAME ${T_NAME} COMMAND ${T_COMMAND})
+    math(EXPR outer_timeout "${T_TIMEOUT} + 60")
+    set_tests_properties(${T_NAME} PROPERTIES
+        FIXTURES_REQUIRED wine
+        TIMEOUT ${outer_timeout}
+        ENVIRONMENT "WINE_RUN_NEEDS=${needs};WINE_RUN_TIMEOUT=${T_TIMEOUT};WINE_RUN=${wine_run};BUILD_DIR=${CMAKE_BINARY_DIR};SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    if(T_LOCKS)
+        set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
+    endif()
+endfunction()
+
+# add_wine_gtest(NAME name SOURCES files... [LIBS libraries...] [NEEDS ...]
+#                [TIMEOUT seconds] [LOCKS ...] [ARGS program arguments...])
+# A GoogleTest program, linked statically so that Wine needs no MinGW DLLs,
+# registered as one test.
+function(add_wine_gtest)
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;NEEDS;LOCKS;ARGS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main GTest::gmock ${T_LIBS})
+    target_link_options(${T_NAME} PRIVATE -static)
+    add_wine_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS}
+                  NEEDS ${T_NEEDS} TIMEOUT ${T_TIMEOUT} LOCKS ${T_LOCKS})
+endfunction()
+
+if(RUN_UNDER_WINE)
+    add_test(NAME wine_start COMMAND ${WINE_SERVICES} start ${CMAKE_BINARY_DIR} ${WINE_ARCH})
+    set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 900)
+    add_test(NAME wine_stop COMMAND ${WINE_SERVICES} stop ${CMAKE_BINARY_DIR} ${WINE_ARCH})
+    set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 120)
+endif()

@@ -1,0 +1,111 @@
+# Sourced by the run scripts: the build's private Wine prefix and the services
+# (wineserver, PulseAudio with a null sink, Xvfb) that Windows programs need.
+# Every service is started on first need, once per build folder, and its PID is
+# kept under $run_dir so that stop_services ends exactly what was started here.
+
+# Arguments: build folder, Wine architecture (win32 or win64).
+
+build_dir=$(cd "${1:?build folder}" && pwd)
+export WINEARCH=${2:?win32 or win64}
+run_dir=$build_dir/run
+mkdir -p "$run_dir"
+
+export WINEPREFIX=$build_dir/wineprefix
+export WINEDEBUG=${WINEDEBUG:--all}
+if [ "$WINEARCH" = win64 ]; then
+    wine_loader=/usr/lib/wine/wine64
+    wine_server=/usr/lib/wine/wineserver64
+else
+    wine_loader=/usr/lib/wine/wine
+    wine_server=/usr/lib/wine/wineserver32
+fi
+export WINESERVER=$wine_server
+# No Mono or Gecko installers: nothing here needs them and there is no network.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+export XDG_RUNTIME_DIR=$run_dir/xdg
+export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+
+_locked() { # run "$@" while holding the build's service lock
+    (
+        flock 9
+        "$@"
+    ) 9>"$run_dir/lock"
+}
+
+_alive() { [ -f "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null; }
+
+_start_prefix() {
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "wine-env: making the Wine prefix $WINEPREFIX (takes a while, once)" >&2
+        timeout 600 "$wine_loader" wineboot -i >/dev/null 2>&1 9>&- ||
+            { echo "wine-env: wineboot failed" >&2; return 1; }
+        timeout 120 "$wine_server" -w
+    fi
+    if ! _alive "$run_dir/wineserver.pid"; then
+        # A persistent server makes each later Wine process start in a tenth of a second.
+        # Its output goes to a file: it would otherwise hold the caller's pipes open.
+        "$wine_server" -f -p >"$run_dir/wineserver.log" 2>&1 </dev/null 9>&- &
+        echo $! >"$run_dir/wineserver.pid"
+        sleep 0.2
+    fi
+}
+
+_start_sound() {
+    if _alive "$run_dir/pulseaudio.pid" && pactl info >/dev/null 2>&1; then return 0; fi
+    pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
+        --use-pid-file=yes \
+        --load="module-null-sink sink_name=null" \
+        --load="module-native-protocol-unix" >"$run_dir/pulseaudio.log" 2>&1 9>&- || true
+    local i
+    for i in $(seq 50); do
+        pactl info >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    if ! pactl info >/dev/null 2>&1; then
+        echo "wine-env: PulseAudio did not start (see $run_dir/pulseaudio.log)" >&2
+        return 1
+    fi
+    cat "$XDG_RUNTIME_DIR/pulse/pid" >"$run_dir/pulseaudio.pid"
+}
+
+_start_display() {
+    if _alive "$run_dir/xvfb.pid"; then return 0; fi
+    local fd_file=$run_dir/xvfb.display
+    rm -f "$fd_file"
+    Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$fd_file" 2>"$run_dir/xvfb.log" </dev/null 9>&- &
+    echo $! >"$run_dir/xvfb.pid"
+    local i
+    for i in $(seq 100); do
+        [ -s "$fd_file" ] && break
+        sleep 0.1
+    done
+    [ -s "$fd_file" ] || { echo "wine-env: Xvfb did not start" >&2; return 1; }
+}
+
+ensure_prefix() { _locked _start_prefix; }
+ensure_sound() { _locked _start_sound; }
+ensure_display() {
+    _locked _start_display
+    export DISPLAY=:$(head -n1 "$run_dir/xvfb.display")
+}
+
+_stop_pid() {
+    local f=$run_dir/$1.pid
+    if _alive "$f"; then
+        kill "$(cat "$f")" 2>/dev/null || true
+        local i
+        for i in $(seq 50); do kill -0 "$(cat "$f")" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$(cat "$f")" 2>/dev/null || true
+    fi
+    rm -f "$f"
+}
+
+stop_services() {
+    if _alive "$run_dir/wineserver.pid"; then
+        timeout 20 "$wine_server" -k >/dev/null 2>&1 || true
+    fi
+    _stop_pid wineserver
+    _stop_pid pulseaudio
+    _stop_pid xvfb
+}
