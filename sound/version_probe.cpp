@@ -1,0 +1,1 @@
+// Placeholder until the DirectX probe lands.
