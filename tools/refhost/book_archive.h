@@ -1,0 +1,29 @@
+// The book: a script with the sounds it names, either packed into one archive or as plain text.
+//
+// Packed form (every line ends in a line feed):
+//   VLBOOK 1
+//   entry NAME LENGTH      followed by exactly LENGTH bytes and a line feed; the first entry is
+//   ...                    the script, the others are the files it names
+//   end
+// Anything else is a plain script whose files lie beside the book.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct BookEntry {
+    std::string name;
+    size_t offset; // within the book's bytes
+    size_t size;
+};
+
+struct Book {
+    std::string script;
+    std::vector<BookEntry> files; // packed files other than the script
+};
+
+// Longest entry name; names are letters, digits, '.', '_' and '-', not starting with '.'.
+constexpr size_t maxEntryName = 64;
+
+// Reads a book's bytes. On failure gives the line of the book and the reason in error.
+bool parseBook(const std::string& bytes, Book& book, std::string& error);
