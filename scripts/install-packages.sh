@@ -3,7 +3,7 @@
 # it does nothing when everything is already there.
 set -euo pipefail
 
-packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 pulseaudio pulseaudio-utils
+packages=(g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 pulseaudio pulseaudio-utils
           xvfb sox espeak-ng googletest python3-pefile imagemagick)
 
 missing=()

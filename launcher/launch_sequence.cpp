@@ -1,0 +1,150 @@
+#include "launch_sequence.h"
+
+#include "command_line.h"
+#include "launch_plan.h"
+#include "launch_result.h"
+#include "messages.h"
+#include "resource_ids.h"
+#include "settings_search.h"
+#include "spawn_runtime.h"
+
+namespace {
+
+constexpr int kPathSize = 264;
+constexpr int kTextLimit = 261;
+constexpr DWORD kLauncherPathLimit = 260;
+
+const char kSettingsFileName[] = "ORVA.INI";
+const char kRuntimeRegistryPath[] =
+    "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\VL60.EXE";
+const char kSettingsSubFolder[] = "orva\\runtime";
+const char kLoadInfoKey[] = "VL60";
+
+struct Launch {
+    HINSTANCE instance;
+    const char* tail;
+    char launcherPath[kPathSize];
+    char section[kPathSize];
+    char key[kPathSize];
+    char runtimeDirectory[kPathSize];
+    char settingsPath[kPathSize];
+    char programPath[kPathSize];
+    char commandLine[kCommandLineSize];
+};
+
+Launch launch;
+
+// A resource the launcher cannot do without: 0 when usable, else the internal error to show.
+UINT LockRcData(const char* name, UINT missingError, const void** data, DWORD* size) {
+    HRSRC found = FindResourceA(launch.instance, name, RT_RCDATA);
+    if (!found)
+        return missingError;
+    HGLOBAL loaded = LoadResource(launch.instance, found);
+    if (!loaded)
+        return IDS_CORRUPT_RESOURCE;
+    *data = LockResource(loaded);
+    if (!*data)
+        return IDS_CANNOT_LOCK;
+    *size = SizeofResource(launch.instance, found);
+    return 0;
+}
+
+UINT TryProgram() {
+    if (!BuildCommandLine(launch.programPath, launch.launcherPath, launch.tail, launch.commandLine,
+                          sizeof launch.commandLine))
+        return kLaunchCommandTooLong;
+    if (!CanSpawn(launch.programPath, launch.launcherPath))
+        return kLaunchPathNotFound;
+    return SpawnRuntime(launch.commandLine);
+}
+
+bool ReadRuntimeDirectory() {
+    DWORD length = GetPrivateProfileStringA(launch.section, launch.key, "", launch.runtimeDirectory,
+                                            kPathSize - 1, launch.settingsPath);
+    if (length == 0 || !launch.runtimeDirectory[0]) {
+        launch.runtimeDirectory[0] = '\0';
+        return false;
+    }
+    RuntimeDirectoryFromValue(launch.runtimeDirectory);
+    return true;
+}
+
+// Runs the path resources' attempts. Sets *internalError and returns when a resource fails.
+UINT RunAttempts(int attempts, UINT* internalError) {
+    UINT result = kLaunchFileNotFound;
+    for (int i = 0; i < attempts; ++i) {
+        const void* data;
+        DWORD size;
+        const char* name = (i % 2 == 0) ? RES_SPAWN_PATH : RES_ALT_PATH;
+        *internalError = LockRcData(name, IDS_MISSING_RESOURCE, &data, &size);
+        if (*internalError)
+            return result;
+        PathResource resource;
+        if (!ParsePathResource(data, size, &resource)) {
+            *internalError = IDS_CORRUPT_RESOURCE;
+            return result;
+        }
+        // A program path too long for its buffer cannot exist.
+        result = BuildProgramPath(i, launch.runtimeDirectory, resource, launch.launcherPath,
+                                  launch.programPath, kPathSize)
+                     ? TryProgram()
+                     : kLaunchPathNotFound;
+        if (!TryNextCandidate(result))
+            return result;
+    }
+    return result;
+}
+
+} // namespace
+
+int BookLaunchMain(HINSTANCE instance, HINSTANCE, const char* tail, int) {
+    launch.instance = instance;
+    launch.tail = tail;
+    DWORD length = GetModuleFileNameA(instance, launch.launcherPath, kLauncherPathLimit);
+    // A cut path would name some other file.
+    if (length == 0 || length >= kLauncherPathLimit) {
+        launch.launcherPath[0] = '\0';
+        return ShowInternalError(instance, launch.launcherPath, IDS_NO_MODULE_NAME);
+    }
+
+    LoadStringA(instance, IDS_RUNTIME_SECTION, launch.section, kTextLimit);
+    LoadStringA(instance, IDS_RUNTIME_KEY, launch.key, kTextLimit);
+
+    const void* flags;
+    DWORD flagsSize;
+    if (UINT error = LockRcData(RES_FLAGS, IDS_CORRUPT_RESOURCE, &flags, &flagsSize))
+        return ShowInternalError(instance, launch.launcherPath, error);
+
+    if (!FindSettingsFile(kSettingsFileName, kRuntimeRegistryPath, instance, kSettingsSubFolder,
+                          launch.settingsPath, kTextLimit))
+        lstrcpyA(launch.settingsPath, kSettingsFileName);
+
+    int attempts = ReadRuntimeDirectory() ? 4 : 2;
+    UINT internalError = 0;
+    UINT result = RunAttempts(attempts, &internalError);
+    if (internalError)
+        return ShowInternalError(instance, launch.launcherPath, internalError);
+    if (!LaunchSucceeded(result) && !TryNextCandidate(result))
+        return ShowLaunchError(instance, launch.launcherPath, result);
+
+    LoadStringA(instance, IDS_ASSOCIATION_SECTION, launch.section, kTextLimit);
+    LoadStringA(instance, IDS_ASSOCIATION_KEY, launch.key, kTextLimit);
+    if (!LaunchSucceeded(result) &&
+        GetProfileStringA(launch.section, launch.key, "", launch.programPath, kTextLimit) &&
+        launch.programPath[0]) {
+        ProgramFromAssociation(launch.programPath);
+        result = TryProgram();
+    }
+
+    LoadStringA(instance, IDS_LOAD_INFO_SECTION, launch.section, kTextLimit);
+    if (LaunchSucceeded(result))
+        return 0;
+    if (GetPrivateProfileStringA(launch.section, kLoadInfoKey, "", launch.programPath, kTextLimit,
+                                 launch.settingsPath) &&
+        launch.programPath[0])
+        result = TryProgram();
+
+    if (LaunchSucceeded(result))
+        return 0;
+    return ShowLaunchError(instance, launch.launcherPath, result);
+}

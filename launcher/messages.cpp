@@ -1,0 +1,95 @@
+#include "messages.h"
+
+#include "launch_result.h"
+#include "resource_ids.h"
+#include "text.h"
+
+namespace {
+
+struct ResultMessage {
+    UINT result;
+    UINT stringId;
+};
+
+const ResultMessage kResultMessages[] = {
+    {0, IDS_LAUNCH_NO_MEMORY},      {kLaunchCommandTooLong, IDS_LAUNCH_COMMAND_TOO_LONG},
+    {2, IDS_LAUNCH_FILE_NOT_FOUND}, {3, IDS_LAUNCH_PATH_NOT_FOUND},
+    {5, IDS_LAUNCH_ACCESS_DENIED},  {6, IDS_LAUNCH_WINEXEC_6},
+    {8, IDS_LAUNCH_OUT_OF_MEMORY},  {10, IDS_LAUNCH_WINDOWS_VERSION},
+    {11, IDS_LAUNCH_CORRUPT},       {12, IDS_LAUNCH_OPERATING_SYSTEM},
+    {13, IDS_LAUNCH_WINEXEC_13},    {14, IDS_LAUNCH_WINEXEC_14},
+    {15, IDS_LAUNCH_WINEXEC_15},    {16, IDS_LAUNCH_WINEXEC_16},
+    {19, IDS_LAUNCH_WINEXEC_19},    {20, IDS_LAUNCH_WINEXEC_20},
+    {21, IDS_LAUNCH_WINEXEC_21},
+};
+
+// The file-name part after the last backslash, at most kCaptionSize - 1 characters, without
+// any extension.
+void BaseName(const char* launcherPath, char* out) {
+    const char* name = launcherPath;
+    for (const char* p = launcherPath; *p; ++p) {
+        if (*p == '\\')
+            name = p + 1;
+    }
+    lstrcpynA(out, name, kCaptionSize);
+    char* dot = FindChar(out, '.');
+    if (dot)
+        *dot = '\0';
+}
+
+void ShowMessage(HINSTANCE instance, const char* launcherPath, UINT stringId) {
+    static char message[256];
+    static char caption[kCaptionSize];
+    LoadStringA(instance, stringId, message, 255);
+    BuildCaption(instance, launcherPath, caption, kCaptionSize - 1);
+    MessageBoxA(nullptr, message, caption, MB_OK | MB_ICONERROR);
+}
+
+} // namespace
+
+UINT LaunchErrorStringId(UINT result) {
+    for (const ResultMessage& row : kResultMessages) {
+        if (row.result == result)
+            return row.stringId;
+    }
+    return IDS_LAUNCH_UNDEFINED;
+}
+
+void ComposeCaption(const char* format, const char* launcherPath, char* out, int limit) {
+    static char base[kCaptionSize];
+    BaseName(launcherPath, base);
+    if (!format) {
+        lstrcpynA(out, base, limit + 1);
+        return;
+    }
+    if (lstrlenA(format) + lstrlenA(base) <= limit) {
+        wsprintfA(out, format, base);
+        return;
+    }
+    // No room for the name: drop the placeholder and the blank after it.
+    static char shortened[kCaptionSize];
+    lstrcpynA(shortened, format, kCaptionSize);
+    char* percent = FindChar(shortened, '%');
+    if (percent) {
+        char* blank = FindChar(percent, ' ');
+        const char* rest = blank ? blank + 1 : percent + lstrlenA(percent);
+        CopyBytes(percent, rest, lstrlenA(rest) + 1);
+    }
+    lstrcpynA(out, shortened, limit + 1);
+}
+
+void BuildCaption(HINSTANCE instance, const char* launcherPath, char* out, int limit) {
+    static char format[kCaptionSize];
+    bool loaded = LoadStringA(instance, IDS_CAPTION_FORMAT, format, kCaptionSize) > 0;
+    ComposeCaption(loaded ? format : nullptr, launcherPath, out, limit);
+}
+
+int ShowLaunchError(HINSTANCE instance, const char* launcherPath, UINT result) {
+    ShowMessage(instance, launcherPath, LaunchErrorStringId(result));
+    return 2;
+}
+
+int ShowInternalError(HINSTANCE instance, const char* launcherPath, UINT stringId) {
+    ShowMessage(instance, launcherPath, stringId);
+    return 1;
+}
