@@ -1,0 +1,11 @@
+// The DLL's own entry point: there is no runtime to initialise.
+#include "device_lifecycle.h"
+
+// Loaders may enter with the stack aligned to 4 bytes only.
+extern "C" __attribute__((force_align_arg_pointer)) BOOL WINAPI DllEntry(HINSTANCE, DWORD reason,
+                                                                         LPVOID reserved) {
+    // A null reserved pointer means FreeLibrary; anything else, process exit.
+    if (reason == DLL_PROCESS_DETACH)
+        detachLibrary(reserved != nullptr);
+    return TRUE;
+}

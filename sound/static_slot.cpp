@@ -1,0 +1,100 @@
+#include "static_slot.h"
+
+#include "library_state.h"
+
+#include <string.h>
+
+DS_STATIC::DS_STATIC() : waveFile(nullptr), soundBuffer(nullptr), waveFormat(nullptr) {}
+
+DS_STATIC::~DS_STATIC() {
+    releaseBuffer();
+    closeWave();
+}
+
+void DS_STATIC::releaseBuffer() {
+    if (soundBuffer) {
+        soundBuffer->Release();
+        soundBuffer = nullptr;
+    }
+}
+
+void DS_STATIC::describeBuffer(DWORD flags, DWORD bytes) {
+    memset(&bufferDesc, 0, sizeof bufferDesc);
+    bufferDesc.dwSize = sizeof bufferDesc;
+    bufferDesc.dwFlags = flags;
+    bufferDesc.dwBufferBytes = bytes;
+    bufferDesc.lpwfxFormat = waveFormat;
+}
+
+int DS_STATIC::lockWholeBuffer() {
+    return SUCCEEDED(soundBuffer->Lock(0, 0, reinterpret_cast<void**>(&lockedData), &lockedBytes,
+                                       nullptr, nullptr, DSBLOCK_ENTIREBUFFER));
+}
+
+void DS_STATIC::unlockWholeBuffer() {
+    soundBuffer->Unlock(lockedData, lockedBytes, nullptr, 0);
+}
+
+int DS_STATIC::createAndFill() {
+    if (FAILED(dsDevice->CreateSoundBuffer(&bufferDesc, &soundBuffer, nullptr))) {
+        soundBuffer = nullptr;
+        closeWave();
+        return 0;
+    }
+    if (!lockWholeBuffer()) {
+        closeWave();
+        return 0;
+    }
+    DWORD bytesRead;
+    const int read = readData(lockedBytes, &bytesRead, lockedData);
+    unlockWholeBuffer();
+    if (!read) {
+        closeWave();
+        return 0;
+    }
+    return 1;
+}
+
+int DS_STATIC::Load(const char* fileName) {
+    if (!dsDevice)
+        return 0;
+    releaseBuffer();
+    closeWave();
+    if (!fileName || !lstrlenA(fileName))
+        return 1;
+    if (!openWave(fileName))
+        return 0;
+    if (!seekData()) {
+        closeWave();
+        return 0;
+    }
+    describeBuffer(settings.staticBufferFlags, dataChunk.cksize);
+    if (!createAndFill())
+        return 0;
+    closeWave();
+    soundBuffer->SetCurrentPosition(0);
+    return 1;
+}
+
+int DS_STATIC::Play(int loop) {
+    if (!dsDevice || !soundBuffer)
+        return 0;
+    return soundBuffer->Play(0, 0, loop ? DSBPLAY_LOOPING : 0) == DS_OK;
+}
+
+int DS_STATIC::Stop() {
+    if (!dsDevice || !soundBuffer)
+        return 0;
+    if (soundBuffer->Stop() != DS_OK)
+        return 0;
+    return soundBuffer->SetCurrentPosition(0) == DS_OK;
+}
+
+DWORD DS_STATIC::GetPosition() {
+    if (!dsDevice || !soundBuffer)
+        return 0;
+    DWORD playCursor;
+    if (FAILED(soundBuffer->GetCurrentPosition(&playCursor, nullptr)))
+        return 0;
+    return playCursor;
+}

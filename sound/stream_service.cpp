@@ -1,0 +1,78 @@
+// The stream service: a windowless timer whose ticks keep every playing
+// stream's looping buffer filled ahead of its play cursor.
+#include "stream_slot.h"
+
+#include "library_state.h"
+
+#include <string.h>
+
+void CALLBACK streamTimerProc(HWND, UINT, UINT_PTR timerId, DWORD) {
+    // A tick that was queued before dsKill, or by an earlier timer, is stale.
+    if (timerId != streamTimerId)
+        return;
+    for (UINT slot = 0; slot < settings.streamSlotCount && slot < streamSlotsLength; ++slot)
+        streamSlots[slot].refill();
+}
+
+void DS_STREAM::refill() {
+    if (!soundBuffer || !playing)
+        return;
+    DWORD cursor;
+    if (FAILED(soundBuffer->GetCurrentPosition(&cursor, nullptr)))
+        return;
+
+    if (endReached) {
+        // An end written into the first half lies beyond the cursor's next
+        // wrap: it counts only once the cursor has been seen below it.
+        if (endAfterWrap) {
+            if (cursor < endOffset)
+                endAfterWrap = 0;
+        } else if (cursor >= endOffset) {
+            Stop();
+            return;
+        }
+    }
+
+    const bool wrapped = cursor < lastCursor;
+    if (wrapped)
+        wrapBytes += bufferDesc.dwBufferBytes;
+    const bool enteredSecondHalf = cursor >= halfBytes && lastCursor < halfBytes;
+    // A lock that fails leaves the cursor unrecorded: the next tick sees the
+    // same crossing and tries again.
+    if ((enteredSecondHalf || wrapped) && !refillHalf(cursor))
+        return;
+    lastCursor = cursor;
+}
+
+// Writes the next data into the half the cursor is not in. 0 ends the tick
+// without recording the cursor.
+int DS_STREAM::refillHalf(DWORD cursor) {
+    const DWORD offset = cursor < halfBytes ? halfBytes : 0;
+    DWORD length;
+    if (FAILED(soundBuffer->Lock(offset, halfBytes, reinterpret_cast<void**>(&lockedData), &length,
+                                 nullptr, nullptr, 0)))
+        return 0;
+    DWORD count;
+    readData(length, &count, lockedData);
+    if (count < length) {
+        if (looping) {
+            if (!seekData()) {
+                soundBuffer->Unlock(lockedData, length, nullptr, 0);
+                soundBuffer->Stop();
+                closeWave();
+                playing = 0;
+                return 0;
+            }
+            DWORD seamCount;
+            readData(length - count, &seamCount, lockedData + count);
+            wrapBytes = 0;
+        } else {
+            endReached = 1;
+            endAfterWrap = offset == 0;
+            endOffset = offset + count;
+            memset(lockedData + count, silence, length - count);
+        }
+    }
+    soundBuffer->Unlock(lockedData, length, nullptr, 0);
+    return 1;
+}

@@ -1,0 +1,40 @@
+// One stream slot: a WAV file of any length played through a short looping
+// buffer that the stream service refills from the open file.
+#pragma once
+
+#include "static_slot.h"
+
+class DS_STREAM : public DS_STATIC {
+  public:
+    DS_STREAM();
+
+    // Refused while playing. Keeps the file open, positioned behind the data
+    // that went into the buffer.
+    int Load(const char* fileName) override;
+    // The device always loops the buffer; the loop flag is the service's business.
+    int Play(int loop) override;
+    // Rewinds device and file and primes the buffer from the start of the data.
+    int Stop() override;
+    // Bytes played as of the latest service tick; 0 when not playing.
+    DWORD GetPosition() override;
+
+    // One service step for this slot; see stream_service.cpp.
+    void refill();
+
+    int playing;
+    int looping;
+    int endReached;
+    int endAfterWrap;
+    DWORD halfBytes;
+    DWORD lastCursor;
+    DWORD endOffset;
+    DWORD wrapBytes;
+    // Byte that sounds as silence in this buffer's format, for the fill after the end.
+    BYTE silence;
+
+  private:
+    int refillHalf(DWORD cursor);
+};
+
+// The service timer's procedure; dsInit hands it to SetTimer.
+void CALLBACK streamTimerProc(HWND window, UINT message, UINT_PTR timerId, DWORD time);

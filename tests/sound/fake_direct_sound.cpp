@@ -1,0 +1,288 @@
+#include "fake_direct_sound.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+FakeDirectSound* currentFakeDirectSound;
+
+namespace {
+
+template <typename... Values> std::string call(const std::string& name, Values... values) {
+    std::ostringstream text;
+    text << name << "(";
+    const char* separator = "";
+    ((text << separator << values, separator = ","), ...);
+    text << ")";
+    return text.str();
+}
+
+HRESULT unexpected(const char* method) {
+    ADD_FAILURE() << "the library called " << method;
+    return E_NOTIMPL;
+}
+
+} // namespace
+
+extern "C" HRESULT WINAPI DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* out, LPUNKNOWN outer) {
+    FakeDirectSound* fake = currentFakeDirectSound;
+    if (!fake) {
+        ADD_FAILURE() << "DirectSoundCreate without a fake";
+        return DSERR_NODRIVER;
+    }
+    fake->log.push_back(
+        call("DirectSoundCreate", device ? "guid" : "null", outer ? "outer" : "null"));
+    const HRESULT result = fake->script("DirectSoundCreate");
+    if (FAILED(result)) {
+        *out = nullptr;
+        return result;
+    }
+    fake->references = 1;
+    *out = fake;
+    return result;
+}
+
+FakeBuffer::FakeBuffer(std::string name, CallLog& log, const DSBUFFERDESC& desc, BYTE initialFill)
+    : name(std::move(name)), log(log), desc(desc), bytes(desc.dwBufferBytes, initialFill) {
+    if (desc.lpwfxFormat)
+        format = *desc.lpwfxFormat;
+}
+
+HRESULT FakeBuffer::record(const std::string& text, const std::string& method) {
+    log.push_back(name + "." + text);
+    return script(method);
+}
+
+HRESULT FakeBuffer::QueryInterface(REFIID, void**) {
+    return unexpected("QueryInterface");
+}
+
+ULONG FakeBuffer::AddRef() {
+    return ++references;
+}
+
+ULONG FakeBuffer::Release() {
+    log.push_back(name + ".Release");
+    EXPECT_GT(references, 0) << name << " released once too often";
+    if (references == 1) {
+        EXPECT_EQ(outstandingLocks, 0) << name << " released while locked";
+    }
+    return --references;
+}
+
+HRESULT FakeBuffer::GetCaps(LPDSBCAPS) {
+    return unexpected("GetCaps");
+}
+
+HRESULT FakeBuffer::GetCurrentPosition(LPDWORD play, LPDWORD write) {
+    EXPECT_EQ(write, nullptr) << "only the play cursor is asked for";
+    const HRESULT result = record("GetCurrentPosition", "GetCurrentPosition");
+    if (SUCCEEDED(result) && play)
+        *play = playCursor;
+    return result;
+}
+
+HRESULT FakeBuffer::GetFormat(LPWAVEFORMATEX, DWORD, LPDWORD) {
+    return unexpected("GetFormat");
+}
+HRESULT FakeBuffer::GetVolume(LPLONG) {
+    return unexpected("GetVolume");
+}
+HRESULT FakeBuffer::GetPan(LPLONG) {
+    return unexpected("GetPan");
+}
+HRESULT FakeBuffer::GetFrequency(LPDWORD) {
+    return unexpected("GetFrequency");
+}
+HRESULT FakeBuffer::GetStatus(LPDWORD) {
+    return unexpected("GetStatus");
+}
+HRESULT FakeBuffer::Initialize(LPDIRECTSOUND, LPCDSBUFFERDESC) {
+    return unexpected("Initialize");
+}
+
+HRESULT FakeBuffer::Lock(DWORD offset, DWORD count, LPVOID* first, LPDWORD firstBytes,
+                         LPVOID* second, LPDWORD secondBytes, DWORD flags) {
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(secondBytes, nullptr);
+    const HRESULT result = record(call("Lock", offset, count, flags), "Lock");
+    if (FAILED(result))
+        return result;
+    if (flags & DSBLOCK_ENTIREBUFFER) {
+        offset = 0;
+        count = static_cast<DWORD>(bytes.size());
+    }
+    EXPECT_LE(static_cast<size_t>(offset) + count, bytes.size()) << name << " locked past its end";
+    *first = bytes.data() + offset;
+    *firstBytes = count;
+    ++outstandingLocks;
+    return result;
+}
+
+HRESULT FakeBuffer::Play(DWORD reserved, DWORD priority, DWORD flags) {
+    const HRESULT result = record(call("Play", reserved, priority, flags), "Play");
+    if (SUCCEEDED(result)) {
+        playing = true;
+        playFlags = flags;
+    }
+    return result;
+}
+
+HRESULT FakeBuffer::SetCurrentPosition(DWORD position) {
+    const HRESULT result = record(call("SetCurrentPosition", position), "SetCurrentPosition");
+    if (SUCCEEDED(result))
+        playCursor = position;
+    return result;
+}
+
+HRESULT FakeBuffer::SetFormat(LPCWAVEFORMATEX newFormat) {
+    const HRESULT result = record("SetFormat", "SetFormat");
+    if (SUCCEEDED(result))
+        format = *newFormat;
+    return result;
+}
+
+HRESULT FakeBuffer::SetVolume(LONG volume) {
+    return record(call("SetVolume", volume), "SetVolume");
+}
+
+HRESULT FakeBuffer::SetPan(LONG pan) {
+    return record(call("SetPan", pan), "SetPan");
+}
+
+HRESULT FakeBuffer::SetFrequency(DWORD frequency) {
+    return record(call("SetFrequency", frequency), "SetFrequency");
+}
+
+HRESULT FakeBuffer::Stop() {
+    const HRESULT result = record("Stop", "Stop");
+    if (SUCCEEDED(result))
+        playing = false;
+    return result;
+}
+
+HRESULT FakeBuffer::Unlock(LPVOID first, DWORD firstBytes, LPVOID second, DWORD secondBytes) {
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(secondBytes, 0u);
+    EXPECT_GT(outstandingLocks, 0) << name << " unlocked without a lock";
+    const BYTE* start = static_cast<BYTE*>(first);
+    EXPECT_TRUE(start >= bytes.data() && start + firstBytes <= bytes.data() + bytes.size())
+        << name << " unlocked a region outside the buffer";
+    --outstandingLocks;
+    return record(call("Unlock", start - bytes.data(), firstBytes), "Unlock");
+}
+
+HRESULT FakeBuffer::Restore() {
+    return unexpected("Restore");
+}
+
+FakeDirectSound::FakeDirectSound() : previous(currentFakeDirectSound) {
+    currentFakeDirectSound = this;
+}
+
+FakeDirectSound::~FakeDirectSound() {
+    currentFakeDirectSound = previous;
+}
+
+FakeBuffer* FakeDirectSound::primary() const {
+    for (auto& buffer : buffers)
+        if (buffer->desc.dwFlags & DSBCAPS_PRIMARYBUFFER)
+            return buffer.get();
+    return nullptr;
+}
+
+std::vector<FakeBuffer*> FakeDirectSound::secondaries() const {
+    std::vector<FakeBuffer*> found;
+    for (auto& buffer : buffers)
+        if (!(buffer->desc.dwFlags & DSBCAPS_PRIMARYBUFFER))
+            found.push_back(buffer.get());
+    return found;
+}
+
+FakeBuffer* FakeDirectSound::lastSecondary() const {
+    auto all = secondaries();
+    return all.empty() ? nullptr : all.back();
+}
+
+bool FakeDirectSound::allReleased() const {
+    bool released = references == 0;
+    for (auto& buffer : buffers) {
+        EXPECT_EQ(buffer->references, 0) << buffer->name << " still referenced";
+        released = released && buffer->references == 0;
+    }
+    EXPECT_EQ(references, 0) << "the device is still referenced";
+    return released;
+}
+
+CallLog FakeDirectSound::since(size_t start) const {
+    return CallLog(log.begin() + static_cast<std::ptrdiff_t>(start), log.end());
+}
+
+HRESULT FakeDirectSound::QueryInterface(REFIID, void**) {
+    return unexpected("QueryInterface");
+}
+
+ULONG FakeDirectSound::AddRef() {
+    return ++references;
+}
+
+ULONG FakeDirectSound::Release() {
+    log.push_back("device.Release");
+    EXPECT_GT(references, 0) << "device released once too often";
+    return --references;
+}
+
+HRESULT FakeDirectSound::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPLPDIRECTSOUNDBUFFER out,
+                                           IUnknown* outer) {
+    EXPECT_EQ(outer, nullptr);
+    EXPECT_EQ(desc->dwSize, sizeof(DSBUFFERDESC));
+    const bool isPrimary = desc->dwFlags & DSBCAPS_PRIMARYBUFFER;
+    log.push_back(call("device.CreateSoundBuffer", desc->dwFlags, desc->dwBufferBytes));
+    HRESULT result = script(isPrimary ? "CreatePrimary" : "CreateSoundBuffer");
+    // DirectSound's own bounds on a secondary buffer's length.
+    if (!isPrimary && (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX))
+        result = DSERR_INVALIDPARAM;
+    if (FAILED(result)) {
+        *out = nullptr;
+        return result;
+    }
+    const std::string name =
+        isPrimary ? std::string("primary") : "buffer" + std::to_string(secondaries().size() + 1);
+    buffers.push_back(std::make_unique<FakeBuffer>(name, log, *desc, initialFill));
+    buffers.back()->script = newBuffers;
+    *out = buffers.back().get();
+    return result;
+}
+
+HRESULT FakeDirectSound::GetCaps(LPDSCAPS caps) {
+    log.push_back(call("device.GetCaps", caps->dwSize));
+    const HRESULT result = script("GetCaps");
+    if (SUCCEEDED(result))
+        caps->dwFlags = capsFlags;
+    return result;
+}
+
+HRESULT FakeDirectSound::DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER, LPLPDIRECTSOUNDBUFFER) {
+    return unexpected("DuplicateSoundBuffer");
+}
+
+HRESULT FakeDirectSound::SetCooperativeLevel(HWND window, DWORD level) {
+    log.push_back(call("device.SetCooperativeLevel", level));
+    cooperativeWindow = window;
+    cooperativeLevel = level;
+    return script("SetCooperativeLevel");
+}
+
+HRESULT FakeDirectSound::Compact() {
+    return unexpected("Compact");
+}
+HRESULT FakeDirectSound::GetSpeakerConfig(LPDWORD) {
+    return unexpected("GetSpeakerConfig");
+}
+HRESULT FakeDirectSound::SetSpeakerConfig(DWORD) {
+    return unexpected("SetSpeakerConfig");
+}
+HRESULT FakeDirectSound::Initialize(LPCGUID) {
+    return unexpected("Initialize");
+}

@@ -1,0 +1,252 @@
+// The WAV reader against byte images written by the test, and against files
+// made by other programs (sox, espeak-ng) that wave_reader_test.py puts into
+// the folder named by MIXDECK_WAVE_SAMPLES.
+#include "static_slot.h"
+#include "wave_images.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Reads everything the reader hands out, in pieces of an awkward size.
+Bytes readAll(DS_STATIC& reader, DWORD piece = 37) {
+    Bytes all;
+    Bytes buffer(piece);
+    for (;;) {
+        DWORD got = 0xDEAD;
+        EXPECT_EQ(reader.readData(piece, &got, buffer.data()), 1);
+        all.insert(all.end(), buffer.begin(), buffer.begin() + got);
+        if (got < piece)
+            return all;
+    }
+}
+
+Bytes truncated(Bytes image, size_t length) {
+    image.resize(length);
+    return image;
+}
+
+Bytes withRiffSize(Bytes image, DWORD size) {
+    setRiffSize(image, size);
+    return image;
+}
+
+const PcmFormat pcm;
+const Bytes samples = pattern(1000);
+const Bytes fmt16 = formatData(pcm);
+
+struct ReaderCase {
+    const char* name;
+    Bytes image;
+    int opens;
+    int seeks;
+    Bytes data; // what the reader hands out after seekData
+};
+
+std::vector<ReaderCase> readerCases() {
+    PcmFormat tag2 = pcm, tag3 = pcm, extensible = pcm;
+    tag2.tag = 2;
+    tag3.tag = 3;
+    extensible.tag = 0xFFFE;
+    const Bytes minimal = pcmWave(samples);
+    const Chunk fmt = chunk("fmt ", fmt16);
+    const Chunk data = chunk("data", samples);
+    return {
+        {"minimal file", minimal, 1, 1, samples},
+        {"fmt after data", riffImage({data, fmt}), 1, 1, samples},
+        {"odd-sized LIST with its pad byte before data",
+         riffImage({fmt, chunk("LIST", textBytes("INFOx")), data}), 1, 1, samples},
+        {"fact and JUNK before fmt",
+         riffImage({chunk("fact", Bytes(4)), chunk("JUNK", Bytes(7)), fmt, data}), 1, 1, samples},
+        {"odd data size followed by a chunk",
+         riffImage({fmt, chunk("data", pattern(999)), chunk("JUNK", Bytes(6, 0xEE))}), 1, 1,
+         pattern(999)},
+        {"empty data", riffImage({fmt, chunk("data", {})}), 1, 1, {}},
+        {"fmt of 18 bytes", riffImage({chunk("fmt ", formatData(pcm, {22, 0})), data}), 1, 1,
+         samples},
+        {"fmt of 40 bytes", riffImage({chunk("fmt ", formatData(pcm, Bytes(24, 0x11))), data}), 1,
+         1, samples},
+        {"fmt of 14 bytes", riffImage({chunk("fmt ", truncated(fmt16, 14)), data}), 0, 0, {}},
+        {"format tag 2", pcmWave(samples, tag2), 0, 0, {}},
+        {"format tag 3 (float)", pcmWave(samples, tag3), 0, 0, {}},
+        {"format tag 0xFFFE (extensible)", pcmWave(samples, extensible), 0, 0, {}},
+        {"RIFX", riffImage({fmt, data}, "WAVE", "RIFX"), 0, 0, {}},
+        {"RF64", riffImage({fmt, data}, "WAVE", "RF64"), 0, 0, {}},
+        {"form type other than WAVE", riffImage({fmt, data}, "AVI "), 0, 0, {}},
+        {"no fmt", riffImage({data}), 0, 0, {}},
+        {"missing data", riffImage({fmt}), 1, 0, {}},
+        {"file ends inside fmt", truncated(minimal, 30), 0, 0, {}},
+        {"file ends inside the RIFF header", truncated(minimal, 10), 0, 0, {}},
+        {"empty file", {}, 0, 0, {}},
+        {"data longer than the file", riffImage({fmt, lyingChunk("data", samples, 0x7FFFF000)}), 1,
+         1, samples},
+        {"data chunk beyond the RIFF size", withRiffSize(minimal, 4 + 8 + 16), 1, 0, {}},
+        {"data header straddling the RIFF end", withRiffSize(minimal, 4 + 8 + 16 + 4), 1, 0, {}},
+        {"fmt beyond the RIFF size", withRiffSize(minimal, 4), 0, 0, {}},
+        {"RIFF size beyond the file", withRiffSize(minimal, 0x7FFFF024), 1, 1, samples},
+        {"RIFF size wrapping", withRiffSize(minimal, 0xFFFFFFFC), 1, 1, samples},
+        {"RIFF size wrapping, data lying",
+         withRiffSize(riffImage({fmt, lyingChunk("data", samples, 0xFFFFFFFF)}), 0xFFFFFFFF), 1, 1,
+         samples},
+        {"chunk size that wraps the search",
+         riffImage({fmt, lyingChunk("JUNK", Bytes(8), 0xFFFFFFFF), data}),
+         1,
+         0,
+         {}},
+        {"chunk reaching past the file before data",
+         riffImage({fmt, lyingChunk("JUNK", Bytes(8), 0x7FFFFFF0), data}),
+         1,
+         0,
+         {}},
+    };
+}
+
+TEST(WaveReader, ImagesTable) {
+    TempFolder files;
+    int index = 0;
+    for (const ReaderCase& c : readerCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = files.write(std::to_string(index++) + ".wav", c.image);
+        DS_STATIC reader;
+        EXPECT_EQ(reader.openWave(path.c_str()), c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(reader.waveFile, nullptr);
+            EXPECT_EQ(reader.waveFormat, nullptr);
+            continue;
+        }
+        ASSERT_NE(reader.waveFormat, nullptr);
+        EXPECT_EQ(memcmp(reader.waveFormat, fmt16.data(), 16), 0);
+        EXPECT_EQ(reader.waveFormat->cbSize, 0);
+        EXPECT_EQ(reader.riffChunk.dwDataOffset, 8u);
+        EXPECT_EQ(reader.seekData(), c.seeks);
+        if (c.seeks) {
+            EXPECT_EQ(reader.dataChunk.cksize, c.data.size());
+            EXPECT_EQ(readAll(reader), c.data);
+        }
+        reader.closeWave();
+        EXPECT_EQ(reader.waveFile, nullptr);
+        EXPECT_EQ(reader.waveFormat, nullptr);
+    }
+}
+
+TEST(WaveReader, ReadsAreCutToTheUnreadCountAndSeekDataRewinds) {
+    TempFolder files;
+    const std::string path = files.write("a.wav", pcmWave(samples));
+    DS_STATIC reader;
+    ASSERT_EQ(reader.openWave(path.c_str()), 1);
+    ASSERT_EQ(reader.seekData(), 1);
+    EXPECT_EQ(reader.dataChunk.dwDataOffset, 44u);
+    Bytes buffer(600);
+    DWORD got = 0;
+    EXPECT_EQ(reader.readData(600, &got, buffer.data()), 1);
+    EXPECT_EQ(got, 600u);
+    EXPECT_EQ(buffer, Bytes(samples.begin(), samples.begin() + 600));
+    EXPECT_EQ(reader.readData(600, &got, buffer.data()), 1);
+    EXPECT_EQ(got, 400u);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 400),
+              Bytes(samples.begin() + 600, samples.end()));
+    EXPECT_EQ(reader.readData(600, &got, buffer.data()), 1);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(reader.readData(0, &got, buffer.data()), 1);
+    EXPECT_EQ(got, 0u);
+    ASSERT_EQ(reader.seekData(), 1);
+    EXPECT_EQ(reader.readData(600, &got, buffer.data()), 1);
+    EXPECT_EQ(got, 600u);
+    EXPECT_EQ(buffer, Bytes(samples.begin(), samples.begin() + 600));
+}
+
+TEST(WaveReader, LargeDataCrossesManyIoBufferRefills) {
+    TempFolder files;
+    const Bytes large = pattern(100000, 3);
+    const std::string path = files.write("large.wav", pcmWave(large));
+    DS_STATIC reader;
+    ASSERT_EQ(reader.openWave(path.c_str()), 1);
+    ASSERT_EQ(reader.seekData(), 1);
+    EXPECT_EQ(readAll(reader, 30001), large);
+}
+
+// A file that shrinks under an open reader: the read that runs out fails, and
+// after seekData what is left reads again. (WinMM may keep the size it saw at
+// open, so the unread count is not checked here.)
+TEST(WaveReader, FileThatShrinksFailsTheReadThenRewindsToWhatIsLeft) {
+    TempFolder files;
+    const Bytes large = pattern(40000);
+    const std::string path = files.write("shrink.wav", pcmWave(large));
+    DS_STATIC reader;
+    ASSERT_EQ(reader.openWave(path.c_str()), 1);
+    ASSERT_EQ(reader.seekData(), 1);
+    Bytes buffer(30000);
+    DWORD got = 0;
+    ASSERT_EQ(reader.readData(1000, &got, buffer.data()), 1);
+
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SetFilePointer(file, 44 + 20000, nullptr, FILE_BEGIN);
+    ASSERT_TRUE(SetEndOfFile(file));
+    CloseHandle(file);
+
+    EXPECT_EQ(reader.readData(30000, &got, buffer.data()), 0);
+    EXPECT_EQ(got, 0u);
+    ASSERT_EQ(reader.seekData(), 1);
+    buffer.resize(20000);
+    EXPECT_EQ(reader.readData(20000, &got, buffer.data()), 1);
+    EXPECT_EQ(buffer, Bytes(large.begin(), large.begin() + 20000));
+}
+
+TEST(WaveReader, ClosedReaderFailsWithoutTouchingWinmm) {
+    DS_STATIC reader;
+    reader.closeWave();
+    EXPECT_EQ(reader.seekData(), 0);
+    BYTE byte = 0;
+    DWORD got = 5;
+    EXPECT_EQ(reader.readData(1, &got, &byte), 0);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(reader.openWave("Z:\\no\\such\\folder\\x.wav"), 0);
+    EXPECT_EQ(reader.waveFile, nullptr);
+}
+
+// Files made by other programs: accept-NAME.wav must hand out exactly the
+// samples in NAME.raw (written by sox from the same file); refuse-NAME.wav
+// must not open.
+TEST(WaveReader, FilesMadeByOtherPrograms) {
+    const char* folder = getenv("MIXDECK_WAVE_SAMPLES");
+    ASSERT_NE(folder, nullptr) << "run through wave_reader_test.py, which makes the files";
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((std::string(folder) + "\\*.wav").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    int accepted = 0, refused = 0;
+    do {
+        const std::string name = found.cFileName;
+        SCOPED_TRACE(name);
+        const std::string path = std::string(folder) + "\\" + name;
+        DS_STATIC reader;
+        if (name.rfind("refuse-", 0) == 0) {
+            EXPECT_EQ(reader.openWave(path.c_str()), 0);
+            ++refused;
+            continue;
+        }
+        const std::string raw =
+            std::string(folder) + "\\" + name.substr(7, name.size() - 7 - 4) + ".raw";
+        HANDLE file = CreateFileA(raw.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << raw;
+        Bytes expected(GetFileSize(file, nullptr));
+        DWORD got = 0;
+        ReadFile(file, expected.data(), static_cast<DWORD>(expected.size()), &got, nullptr);
+        CloseHandle(file);
+        ASSERT_EQ(reader.openWave(path.c_str()), 1);
+        ASSERT_EQ(reader.seekData(), 1);
+        EXPECT_EQ(reader.dataChunk.cksize, expected.size());
+        EXPECT_TRUE(readAll(reader, 4093) == expected) << "samples differ from sox's";
+        ++accepted;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    EXPECT_GE(accepted, 5);
+    EXPECT_GE(refused, 3);
+}
+
+} // namespace
