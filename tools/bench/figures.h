@@ -1,0 +1,27 @@
+// The measured figures. Each adds its row (or a note saying why it has none) to the report.
+#pragma once
+
+#include "host_window.h"
+#include "mixdeck_library.h"
+#include "report.h"
+
+#include <string>
+#include <vector>
+
+struct BenchContext {
+    std::string folder; // the bench's own folder, ending in a backslash
+    std::string wavePath;
+    std::vector<unsigned char> waveImage; // the whole WAV file, read once
+    MixdeckLibrary mixdeck;
+    HostWindow window;
+    Report report;
+};
+
+// Each timed pair is run this many times, interleaved, and the medians compared.
+constexpr int kRepetitions = 9;
+
+void measureVersion(BenchContext& context);
+void measureStaticLoad(BenchContext& context);
+void measureStreamRefill(BenchContext& context);
+void measureStreamCpu(BenchContext& context);
+void measureLauncherStart(BenchContext& context);
