@@ -25,11 +25,17 @@ endif()
 set(WINE_SERVICES ${PROJECT_SOURCE_DIR}/scripts/services)
 
 # add_wine_test(NAME name COMMAND program args...
-#               [NEEDS sound display] [TIMEOUT seconds] [LOCKS resource...])
+#               [NEEDS sound display] [TIMEOUT seconds] [LOCKS resource...]
+#               [PREFIX name])
 # COMMAND may start with a target name (run under Wine) or any host program;
-# host programs get WINE_RUN (the emulator command line) in their environment.
+# host programs get WINE_RUN (the emulator command line) and BUILD_DIR (the
+# folder that holds the prefix) in their environment.
+# PREFIX gives a host-program test a Wine prefix of its own, with its own
+# services: for tests that change prefix-wide settings, and for tests that need
+# a display, since Wine keeps the display driver of the session's first desktop
+# and a prefix shared with display-less programs may have none.
 function(add_wine_test)
-    cmake_parse_arguments(T "" "NAME;TIMEOUT" "COMMAND;NEEDS;LOCKS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;TIMEOUT;PREFIX" "COMMAND;NEEDS;LOCKS" ${ARGN})
     if(NOT RUN_UNDER_WINE)
         return()
     endif()
@@ -37,13 +43,27 @@ function(add_wine_test)
         set(T_TIMEOUT 300)
     endif()
     list(JOIN T_NEEDS " " needs)
-    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " wine_run)
+    set(fixtures wine)
+    if(T_PREFIX)
+        set(prefix_dir ${CMAKE_BINARY_DIR}/prefixes/${T_PREFIX})
+        set(wine_run "${PROJECT_SOURCE_DIR}/scripts/wine-run ${prefix_dir} ${WINE_ARCH}")
+        # The prefix is made by a setup test of its own; the "wine" fixture's
+        # cleanup stops its services with the others.
+        add_test(NAME ${T_PREFIX}_prefix_start
+                 COMMAND ${WINE_SERVICES} start ${prefix_dir} ${WINE_ARCH} ${T_NEEDS})
+        set_tests_properties(${T_PREFIX}_prefix_start PROPERTIES
+            FIXTURES_SETUP prefix_${T_PREFIX} FIXTURES_REQUIRED wine TIMEOUT 900)
+        list(APPEND fixtures prefix_${T_PREFIX})
+    else()
+        set(prefix_dir ${CMAKE_BINARY_DIR})
+        list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " wine_run)
+    endif()
     add_test(NAME ${T_NAME} COMMAND ${T_COMMAND})
     math(EXPR outer_timeout "${T_TIMEOUT} + 60")
     set_tests_properties(${T_NAME} PROPERTIES
-        FIXTURES_REQUIRED wine
+        FIXTURES_REQUIRED "${fixtures}"
         TIMEOUT ${outer_timeout}
-        ENVIRONMENT "WINE_RUN_NEEDS=${needs};WINE_RUN_TIMEOUT=${T_TIMEOUT};WINE_RUN=${wine_run};BUILD_DIR=${CMAKE_BINARY_DIR};SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        ENVIRONMENT "WINE_RUN_NEEDS=${needs};WINE_RUN_TIMEOUT=${T_TIMEOUT};WINE_RUN=${wine_run};BUILD_DIR=${prefix_dir};SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     if(T_LOCKS)
         set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
     endif()

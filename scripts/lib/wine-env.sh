@@ -5,7 +5,8 @@
 
 # Arguments: build folder, Wine architecture (win32 or win64).
 
-build_dir=$(cd "${1:?build folder}" && pwd)
+mkdir -p "${1:?build folder}"
+build_dir=$(cd "$1" && pwd)
 export WINEARCH=${2:?win32 or win64}
 run_dir=$build_dir/run
 mkdir -p "$run_dir"
@@ -27,7 +28,10 @@ export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
 mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 
 _locked() { # run "$@" while holding the build's service lock
+    # From /: a service outlives the caller's folder, which a test may remove
+    # (Xvfb runs its keymap compiler there, which fails without it).
     (
+        cd /
         flock 9
         "$@"
     ) 9>"$run_dir/lock"

@@ -1,0 +1,37 @@
+# The book binder, one portable source set built twice: as bookbind.exe for
+# users (tools/bookbind) and here for the build host, where the launcher's
+# post-link step and the host-side tests run it.
+set(BOOKBIND_DIR ${PROJECT_SOURCE_DIR}/tools/bookbind)
+set(BOOKBIND_SOURCES
+    ${BOOKBIND_DIR}/main.cpp
+    ${BOOKBIND_DIR}/compiled_book.cpp
+    ${BOOKBIND_DIR}/file_io.cpp
+    ${BOOKBIND_DIR}/pe_checksum.cpp
+    ${BOOKBIND_DIR}/pe_image.cpp)
+set(BOOKBIND_HEADERS
+    ${BOOKBIND_DIR}/bind_error.hpp
+    ${BOOKBIND_DIR}/compiled_book.hpp
+    ${BOOKBIND_DIR}/file_io.hpp
+    ${BOOKBIND_DIR}/pe_checksum.hpp
+    ${BOOKBIND_DIR}/pe_image.hpp)
+
+find_program(HOST_CXX NAMES c++ g++ REQUIRED)
+set(BOOKBIND_HOST ${CMAKE_BINARY_DIR}/host/bookbind)
+add_custom_command(
+    OUTPUT ${BOOKBIND_HOST}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+    COMMAND ${HOST_CXX} -std=c++17 -O2 -Wall -Wextra -Werror -o ${BOOKBIND_HOST} ${BOOKBIND_SOURCES}
+    DEPENDS ${BOOKBIND_SOURCES} ${BOOKBIND_HEADERS}
+    COMMENT "Building the host book binder"
+    VERBATIM)
+add_custom_target(bookbind_host ALL DEPENDS ${BOOKBIND_HOST})
+
+# bookbind_finish(target): after every link of the launcher `target`, cut it
+# to its sections, record its length as the book location and write its
+# header checksum.
+function(bookbind_finish target)
+    add_dependencies(${target} bookbind_host)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${BOOKBIND_HOST} finish $<TARGET_FILE:${target}>
+        VERBATIM)
+endfunction()

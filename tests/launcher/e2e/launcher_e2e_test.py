@@ -1,0 +1,410 @@
+"""End-to-end tests of the real launcher under Wine.
+
+Usage: launcher_e2e_test.py LAUNCHER.exe BOOKBIND RECORD_ARGS.exe CLOSE_DIALOG.exe
+                            REMOVE_RESOURCE.exe KEEP_DESKTOP.exe [unittest arguments]
+Needs WINE_RUN and BUILD_DIR (set by add_wine_test) and a display for the
+message boxes. Every case works below C:\\e2e, in the build's own prefix, and
+removes what it put into the registry, the Windows folder and the profile.
+"""
+
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+LAUNCHER = BOOKBIND = RECORD_ARGS = CLOSE_DIALOG = REMOVE_RESOURCE = KEEP_DESKTOP = None
+
+DRIVE_C = os.path.join(os.environ.get("BUILD_DIR", ""), "wineprefix", "drive_c")
+ROOT = os.path.join(DRIVE_C, "e2e")
+WINDOWS = os.path.join(DRIVE_C, "windows")
+APP_PATHS = r"HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\VL60.EXE"
+# win.ini's [extensions] section lives here on NT, through IniFileMapping.
+EXTENSIONS = r"HKCU\Software\Microsoft\Windows NT\CurrentVersion\Extensions"
+SETTINGS_PLACES = [os.path.join(WINDOWS, "ORVA.INI"),
+                   os.path.join(WINDOWS, "orva", "runtime", "ORVA.INI")]
+
+MSG_NOT_FOUND = ("This executable requires the Orvanta Vellora runtime system.  "
+                 "Please make sure these files are installed and in the PATH.")
+MSG_REFUSED = ("This executable requires the Orvanta Vellora authoring or runtime system.\r\n"
+               "Please make sure these files are installed and in the PATH.")
+MSG_CORRUPT_RUNTIME = "Vellora runtime system is corrupt."
+MSG_MISSING_RESOURCE = "Missing an internal resource."
+MSG_CORRUPT_RESOURCE = "Resource is corrupt."
+
+# Wine needs a UTF-8 host locale to pass non-ASCII names through; its ANSI
+# code page stays 1252. Every Wine process here gets the display, so that the
+# prefix's desktop is made with a display driver.
+WINE_ENV = {**os.environ, "LC_ALL": "C.UTF-8", "WINE_RUN_TIMEOUT": "30",
+            "WINE_RUN_NEEDS": "display"}
+
+
+def host(win_path):
+    """Host path of a C:\\e2e\\... Windows path."""
+    assert win_path.startswith("C:\\")
+    return os.path.join(DRIVE_C, *win_path[3:].split("\\"))
+
+
+def wine(*args, timeout=40):
+    """Runs a Windows program to its end; (exit code, stdout bytes).
+
+    Output goes through files: Wine's service processes inherit pipes and keep
+    them open long after the program has ended."""
+    with tempfile.TemporaryFile() as out:
+        code = subprocess.run([*shlex.split(os.environ["WINE_RUN"]), *args], stdout=out,
+                              stderr=subprocess.DEVNULL, env=WINE_ENV, cwd=work_folder(),
+                              timeout=timeout).returncode
+        out.seek(0)
+        return code, out.read()
+
+
+def work_folder():
+    # The launcher's current folder, C:\, where no bare runtime name is found.
+    return DRIVE_C
+
+
+def command_tail(command_line):
+    """What follows the program name and the blanks after it."""
+    if command_line.startswith(b'"'):
+        end = command_line.find(b'"', 1)
+        rest = command_line[end + 1:] if end >= 0 else b""
+    else:
+        end = command_line.find(b" ")
+        rest = command_line[end:] if end >= 0 else b""
+    return rest.lstrip(bytes(range(1, 33)))
+
+
+desktop_keeper = None
+
+
+def setUpModule():
+    # One desktop for the whole run, with a display driver: see
+    # tests/support/keep_desktop.cpp. A desktop made without one goes away
+    # with its last user, so the next try gets a new one.
+    global desktop_keeper
+    for attempt in range(4):
+        log = tempfile.TemporaryFile()
+        desktop_keeper = subprocess.Popen(
+            [*shlex.split(os.environ["WINE_RUN"]), KEEP_DESKTOP, "900"], stdout=log,
+            stderr=subprocess.DEVNULL, env={**WINE_ENV, "WINE_RUN_TIMEOUT": "960"}, cwd=DRIVE_C)
+        deadline = time.monotonic() + 60
+        while desktop_keeper.poll() is None and time.monotonic() < deadline:
+            log.seek(0)
+            if b"ready" in log.read():
+                return
+            time.sleep(0.1)
+        tearDownModule()
+        time.sleep(3)
+    raise RuntimeError("no Wine desktop with a display driver")
+
+
+def tearDownModule():
+    # wine-run's time limit passes the termination on to Wine.
+    desktop_keeper.terminate()
+    try:
+        desktop_keeper.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        desktop_keeper.kill()
+        desktop_keeper.wait()
+
+
+def reg(*args):
+    code, _ = wine("reg", *args)
+    return code
+
+
+class LauncherCase(unittest.TestCase):
+    def setUp(self):
+        self.reset()
+        self.addCleanup(self.reset)
+
+    def reset(self):
+        shutil.rmtree(ROOT, ignore_errors=True)
+        for path in SETTINGS_PLACES:
+            if os.path.exists(path):
+                os.remove(path)
+        shutil.rmtree(os.path.join(WINDOWS, "orva"), ignore_errors=True)
+        reg("delete", APP_PATHS, "/f")
+        reg("delete", EXTENSIONS, "/v", "vlb", "/f")
+
+    # --- fixtures ---------------------------------------------------------
+
+    def book(self, win_path, *bind_options):
+        """A compiled book at win_path: the launcher with a small book bound to it."""
+        path = host(win_path)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        book = os.path.join(ROOT, "book.bin")
+        with open(book, "wb") as f:
+            f.write(b"VELLORA BOOK" * 100)
+        result = subprocess.run([BOOKBIND, "bind", LAUNCHER, book, path, *bind_options],
+                                capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return win_path
+
+    def runtime(self, win_path, content=None):
+        """A stand-in runtime that records its command line in <path>.cmdline."""
+        path = host(win_path)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if content is None:
+            shutil.copy(RECORD_ARGS, path)
+        else:
+            with open(path, "wb") as f:
+                f.write(content)
+        return win_path
+
+    def settings(self, host_path, registered=None, load_information=None):
+        """An ORVA.INI with the runtime directory and/or the full program path."""
+        lines = []
+        if registered is not None:
+            lines += ["[registered apps]", "VL60=" + registered]
+        if load_information is not None:
+            lines += ["[Vellora Load Information]", "VL60=" + load_information]
+        os.makedirs(os.path.dirname(host_path), exist_ok=True)
+        with open(host_path, "wb") as f:
+            f.write(("\r\n".join(lines) + "\r\n").encode("cp1252"))
+
+    def recorded(self, win_runtime, wait=10):
+        """The command line the runtime at win_runtime was started with, or None."""
+        path = host(win_runtime) + ".cmdline"
+        deadline = time.monotonic() + wait
+        while not os.path.exists(path):
+            if time.monotonic() > deadline:
+                return None
+            time.sleep(0.1)
+        with open(path, "rb") as f:
+            return f.read()
+
+    # --- running the launcher ----------------------------------------------
+
+    def launch(self, win_launcher, *args, box=False):
+        """Runs the launcher; (exit code, (caption, text) of its message box or None).
+
+        When no box is expected, a launcher that has not ended after a while is
+        taken to show one, which is read, closed and reported."""
+        with tempfile.TemporaryFile() as out:
+            process = subprocess.Popen(
+                [*shlex.split(os.environ["WINE_RUN"]), win_launcher, *args],
+                stdout=out, stderr=out, env=WINE_ENV, cwd=work_folder())
+            try:
+                message = None
+                if box:
+                    try:
+                        message = self.close_box()
+                    except AssertionError:
+                        out.seek(0)
+                        raise AssertionError(f"no message box; launcher exit code {process.poll()}, "
+                                             f"output {out.read()[-2000:]!r}")
+                else:
+                    try:
+                        process.wait(timeout=15)
+                    except subprocess.TimeoutExpired:
+                        message = self.close_box()
+                        self.fail(f"unexpected message box {message}")
+                return process.wait(timeout=30), message
+            finally:
+                # The time limit of wine-run passes a termination on to Wine.
+                if process.poll() is None:
+                    process.terminate()
+                    try:
+                        process.wait(timeout=15)
+                    except subprocess.TimeoutExpired:
+                        process.kill()
+                        process.wait()
+
+    def close_box(self):
+        code, output = wine(CLOSE_DIALOG, "15000")
+        self.assertEqual(code, 0, "no message box appeared")
+        caption, text = output.decode("cp1252").split("\n", 1)
+        return caption.removeprefix("CAPTION:"), text.removeprefix("TEXT:")
+
+    def assert_started(self, win_launcher, win_runtime, expected, *args):
+        code, _ = self.launch(win_launcher, *args)
+        self.assertEqual(code, 0)
+        self.assertEqual(self.recorded(win_runtime), expected)
+
+    def assert_message(self, win_launcher, exit_code, caption, text):
+        code, message = self.launch(win_launcher, box=True)
+        self.assertEqual(message, (caption, text))
+        self.assertEqual(code, exit_code)
+
+
+class RuntimeSearch(LauncherCase):
+    def test_program_paths(self):
+        tour = "C:\\e2e\\books\\TOUR.EXE"
+        quoted = b' "C:\\e2e\\books\\TOUR.EXE" '
+        cases = [
+            # name, runtime directory in C:\windows\ORVA.INI, runtimes, bind options,
+            # the runtime expected to start, its command line
+            ("VL60 in the runtime directory", "C:\\e2e\\rt",
+             ["C:\\e2e\\rt\\VL60.EXE", "C:\\e2e\\rt\\VL60RUN.EXE"], [],
+             "C:\\e2e\\rt\\VL60.EXE", b"C:\\e2e\\rt\\VL60" + quoted),
+            ("VL60RUN when VL60 is missing", "C:\\e2e\\rt\\", ["C:\\e2e\\rt\\VL60RUN.EXE"], [],
+             "C:\\e2e\\rt\\VL60RUN.EXE", b"C:\\e2e\\rt\\VL60RUN" + quoted),
+            ("bare name beside the launcher after the runtime directory", "C:\\e2e\\rt",
+             ["C:\\e2e\\books\\VL60RUN.EXE"], [],
+             "C:\\e2e\\books\\VL60RUN.EXE", b"VL60RUN" + quoted),
+            ("no settings file: bare VL60", None, ["C:\\e2e\\books\\VL60.EXE"], [],
+             "C:\\e2e\\books\\VL60.EXE", b"VL60" + quoted),
+            # A program path with blanks is quoted, so that no C:\e2e\Vellora.exe can start.
+            ("runtime directory with a blank, cut at its comma", "C:\\e2e\\Vellora Runtime,6.5",
+             ["C:\\e2e\\Vellora Runtime\\VL60.EXE"], [],
+             "C:\\e2e\\Vellora Runtime\\VL60.EXE", b'"C:\\e2e\\Vellora Runtime\\VL60"' + quoted),
+            ("names bound in, relative to the launcher's drive", None,
+             ["C:\\e2e\\rt\\MYRT.EXE"], ["--program", "\\e2e\\rt\\MYRT", "--launcher-drive"],
+             "C:\\e2e\\rt\\MYRT.EXE", b"C:\\e2e\\rt\\MYRT" + quoted),
+        ]
+        for name, directory, runtimes, options, started, expected in cases:
+            with self.subTest(name):
+                self.reset()
+                if directory is not None:
+                    self.settings(SETTINGS_PLACES[0], registered=directory)
+                for runtime in runtimes:
+                    self.runtime(runtime)
+                self.book(tour, *options)
+                self.assert_started(tour, started, expected)
+                for other in set(runtimes) - {started}:
+                    self.assertIsNone(self.recorded(other, wait=0), f"{other} started too")
+
+    def test_settings_file_search_order(self):
+        tour = self.book("C:\\e2e\\books\\TOUR.EXE")
+        self.assertEqual(reg("add", APP_PATHS, "/ve", "/d", "C:\\e2e\\app\\VL60.EXE", "/f"), 0)
+        places = [
+            ("App Paths folder", host("C:\\e2e\\app\\ORVA.INI"), "C:\\e2e\\rt_app"),
+            ("beside the launcher", host("C:\\e2e\\books\\ORVA.INI"), "C:\\e2e\\rt_book"),
+            ("Windows folder's orva\\runtime", SETTINGS_PLACES[1], "C:\\e2e\\rt_sub"),
+            ("Windows folder", SETTINGS_PLACES[0], "C:\\e2e\\rt_win"),
+        ]
+        for _, path, directory in places:
+            self.settings(path, registered=directory)
+            self.runtime(directory + "\\VL60.EXE")
+        # Each place wins while it holds the file; then it is taken away.
+        for name, path, directory in places:
+            with self.subTest(name):
+                self.assert_started(tour, directory + "\\VL60.EXE",
+                                    directory.encode() + b'\\VL60 "C:\\e2e\\books\\TOUR.EXE" ')
+                os.remove(path)
+                os.remove(host(directory + "\\VL60.EXE.cmdline"))
+
+    def test_fallbacks(self):
+        tour = "C:\\e2e\\books\\TOUR.EXE"
+        quoted = b' "C:\\e2e\\books\\TOUR.EXE" '
+        cases = [
+            # name, win.ini [extensions] vlb, settings full program path, runtime, command line
+            ("file association, blank before the caret kept",
+             "C:\\e2e\\assoc\\VL60.EXE ^.vlb", None,
+             "C:\\e2e\\assoc\\VL60.EXE", b"C:\\e2e\\assoc\\VL60.EXE " + quoted),
+            ("file association with a quoted path holding blanks",
+             '"C:\\e2e\\Program Files\\Vellora\\VL60.EXE" ^.vlb', None,
+             "C:\\e2e\\Program Files\\Vellora\\VL60.EXE",
+             b'"C:\\e2e\\Program Files\\Vellora\\VL60.EXE" ' + quoted),
+            ("settings file's full program path", None, "C:\\e2e\\full\\VL60.EXE",
+             "C:\\e2e\\full\\VL60.EXE", b"C:\\e2e\\full\\VL60.EXE" + quoted),
+            ("settings file's full program path with blanks, quoted", None,
+             "C:\\e2e\\Full Path\\VL60.EXE", "C:\\e2e\\Full Path\\VL60.EXE",
+             b'"C:\\e2e\\Full Path\\VL60.EXE"' + quoted),
+            ("full program path after a failed file association",
+             "C:\\e2e\\gone\\VL60.EXE ^.vlb", "C:\\e2e\\full\\VL60.EXE",
+             "C:\\e2e\\full\\VL60.EXE", b"C:\\e2e\\full\\VL60.EXE" + quoted),
+        ]
+        for name, association, full_path, runtime, expected in cases:
+            with self.subTest(name):
+                self.reset()
+                self.book(tour)
+                self.runtime(runtime)
+                if association is not None:
+                    self.assertEqual(reg("add", EXTENSIONS, "/v", "vlb", "/d", association, "/f"),
+                                     0)
+                if full_path is not None:
+                    self.settings(SETTINGS_PLACES[0], load_information=full_path)
+                self.assert_started(tour, runtime, expected)
+
+
+class CommandLine(LauncherCase):
+    def test_arguments_passed_through(self):
+        args = ["first", "second arg", "x\\y", "%PATH%", 'q"uote', "ünï"]
+        # Wine turns the argument list into a command line; the tail of that line,
+        # seen by a program started directly, is what the runtime must receive.
+        probe = self.runtime("C:\\e2e\\probe\\PROBE.EXE")
+        code, _ = wine(probe, *args)
+        self.assertEqual(code, 0)
+        tail = command_tail(self.recorded(probe))
+        self.assertTrue(tail.startswith(b'first "second arg"'), tail)
+
+        self.settings(SETTINGS_PLACES[0], registered="C:\\e2e\\rt")
+        runtime = self.runtime("C:\\e2e\\rt\\VL60.EXE")
+        tour = self.book("C:\\e2e\\books\\TOUR.EXE")
+        self.assert_started(tour, runtime,
+                            b'C:\\e2e\\rt\\VL60 "C:\\e2e\\books\\TOUR.EXE" ' + tail, *args)
+
+    def test_blanks_and_accented_letters_in_launcher_path(self):
+        self.settings(SETTINGS_PLACES[0], registered="C:\\e2e\\Bücher Ära\\rt")
+        runtime = self.runtime("C:\\e2e\\Bücher Ära\\rt\\VL60.EXE")
+        tour = self.book("C:\\e2e\\Bücher Ära\\Tour é.exe")
+        self.assert_started(
+            tour, runtime,
+            '"C:\\e2e\\Bücher Ära\\rt\\VL60" "C:\\e2e\\Bücher Ära\\Tour é.exe" '.encode("cp1252"))
+
+
+class SelfStartGuard(LauncherCase):
+    def test_launcher_named_like_runtime_is_not_started(self):
+        self.settings(SETTINGS_PLACES[0], registered="C:\\e2e\\rt")
+        launcher = self.book("C:\\e2e\\rt\\VL60.EXE")
+        alternate = self.runtime("C:\\e2e\\rt\\VL60RUN.EXE")
+        self.assert_started(launcher, alternate, b'C:\\e2e\\rt\\VL60RUN "C:\\e2e\\rt\\VL60.EXE" ')
+
+    def test_bare_name_within_launcher_name_is_skipped(self):
+        launcher = self.book("C:\\e2e\\books\\MYVL60BK.EXE")
+        vl60 = self.runtime("C:\\e2e\\books\\VL60.EXE")
+        alternate = self.runtime("C:\\e2e\\books\\VL60RUN.EXE")
+        self.assert_started(launcher, alternate, b'VL60RUN "C:\\e2e\\books\\MYVL60BK.EXE" ')
+        self.assertIsNone(self.recorded(vl60, wait=0))
+
+    def test_every_attempt_refused(self):
+        launcher = self.book("C:\\e2e\\books\\VL60.EXE", "--alt-program", "VL6")
+        self.assert_message(launcher, 2, "VL60 Startup System", MSG_REFUSED)
+
+
+class Failures(LauncherCase):
+    def test_launch_errors(self):
+        tour = "C:\\e2e\\books\\TOUR.EXE"
+        cases = [
+            # name, runtimes (path, content), message, runtimes that must not start
+            ("nothing installed", [], MSG_NOT_FOUND, []),
+            # Any failure other than "not found" ends the search at once.
+            ("runtime that is not a program", [("C:\\e2e\\books\\VL60.EXE", b"garbage"),
+                                               ("C:\\e2e\\books\\VL60RUN.EXE", None)],
+             MSG_CORRUPT_RUNTIME, ["C:\\e2e\\books\\VL60RUN.EXE"]),
+        ]
+        for name, runtimes, text, not_started in cases:
+            with self.subTest(name):
+                self.reset()
+                for path, content in runtimes:
+                    self.runtime(path, content)
+                self.book(tour)
+                self.assert_message(tour, 2, "TOUR Startup System", text)
+                for path in not_started:
+                    self.assertIsNone(self.recorded(path, wait=0), f"{path} started")
+
+    def test_damaged_launcher(self):
+        cases = [
+            ("ZZZVLBFLAGS", MSG_CORRUPT_RESOURCE),
+            ("ZZZVLBSPAWNPATH", MSG_MISSING_RESOURCE),
+            ("ZZZVLBALTPATH", MSG_MISSING_RESOURCE),
+        ]
+        for resource, text in cases:
+            with self.subTest(resource):
+                self.reset()
+                damaged = "C:\\e2e\\books\\DAMAGED.EXE"
+                os.makedirs(host("C:\\e2e\\books"))
+                shutil.copy(LAUNCHER, host(damaged))
+                code, _ = wine(REMOVE_RESOURCE, damaged, "10", resource)
+                self.assertEqual(code, 0)
+                self.assert_message(damaged, 1, "DAMAGED Startup System", text)
+
+
+if __name__ == "__main__":
+    LAUNCHER, BOOKBIND, RECORD_ARGS, CLOSE_DIALOG, REMOVE_RESOURCE, KEEP_DESKTOP = sys.argv[1:7]
+    unittest.main(argv=[sys.argv[0], *sys.argv[7:]], verbosity=2)

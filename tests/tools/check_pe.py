@@ -1,0 +1,163 @@
+"""Checks the headers and tables of the shipped deliverables.
+
+Usage: check_pe.py launcher booklaunch.exe
+       check_pe.py dll mixdeck.dll
+Prints every failed check and exits with 1 when there is one.
+"""
+
+import sys
+
+import pefile
+
+import pe_layout
+
+# Calls that both Windows 95 and Windows NT 4 provide, by module; a deliverable
+# that imports anything else would not load on one of them.
+WIN95_NT4_KERNEL32 = {
+    "CloseHandle", "CompareStringA", "CreateFileA", "CreateProcessA", "ExitProcess",
+    "FindClose", "FindFirstFileA", "FindNextFileA", "FindResourceA", "FreeResource",
+    "GetACP", "GetCommandLineA", "GetEnvironmentVariableA", "GetFileAttributesA", "GetFileSize",
+    "GetLastError", "GetModuleFileNameA", "GetModuleHandleA", "GetOEMCP",
+    "GetPrivateProfileStringA", "GetProcessHeap", "GetProfileStringA", "GetShortPathNameA",
+    "GetStartupInfoA", "GetSystemDirectoryA", "GetTickCount", "GetVersion",
+    "GetWindowsDirectoryA", "GlobalAlloc", "GlobalFree", "GlobalLock", "GlobalReAlloc",
+    "GlobalSize", "GlobalUnlock", "HeapAlloc", "HeapCreate", "HeapDestroy", "HeapFree",
+    "HeapReAlloc", "IsDBCSLeadByte", "LoadResource", "LocalAlloc", "LocalFree", "LockResource",
+    "MultiByteToWideChar", "OpenFile", "ReadFile", "RtlFillMemory", "RtlMoveMemory",
+    "RtlZeroMemory", "SetFilePointer", "SetLastError", "SizeofResource", "Sleep",
+    "WaitForSingleObject", "WideCharToMultiByte", "WriteFile", "lstrcatA", "lstrcmpA",
+    "lstrcmpiA", "lstrcpyA", "lstrcpynA", "lstrlenA",
+}
+LIBRARY_KERNEL32 = WIN95_NT4_KERNEL32 | {
+    "DisableThreadLibraryCalls", "FreeLibrary", "GetProcAddress", "GetVersionExA",
+    "InterlockedDecrement", "InterlockedIncrement", "LoadLibraryA", "OutputDebugStringA",
+    "VirtualAlloc", "VirtualFree",
+}
+WIN95_NT4_USER32 = {
+    "CharLowerA", "CharNextA", "CharPrevA", "CharToOemA", "CharToOemBuffA", "CharUpperA",
+    "GetDesktopWindow", "IsCharAlphaA", "LoadStringA", "MessageBeep", "MessageBoxA",
+    "OemToCharA", "OemToCharBuffA", "wsprintfA", "wvsprintfA",
+}
+LIBRARY_USER32 = WIN95_NT4_USER32 | {"GetForegroundWindow", "IsWindow", "KillTimer", "SetTimer"}
+
+LAUNCHER_IMPORTS = {
+    "KERNEL32.DLL": WIN95_NT4_KERNEL32,
+    "USER32.DLL": WIN95_NT4_USER32,
+    "ADVAPI32.DLL": {"RegCloseKey", "RegOpenKeyA", "RegOpenKeyExA", "RegQueryValueA",
+                     "RegQueryValueExA"},
+}
+LIBRARY_IMPORTS = {
+    "KERNEL32.DLL": LIBRARY_KERNEL32,
+    "USER32.DLL": LIBRARY_USER32,
+    "WINMM.DLL": {
+        "mmioAdvance", "mmioAscend", "mmioClose", "mmioDescend", "mmioGetInfo", "mmioOpenA",
+        "mmioRead", "mmioSeek", "mmioSetInfo", "mmioStringToFOURCCA", "timeBeginPeriod",
+        "timeEndPeriod", "timeGetTime", "timeKillEvent", "timeSetEvent",
+    },
+    "DSOUND.DLL": {"DirectSoundCreate"},
+}
+LIBRARY_EXPORTS = {
+    "dsInit", "dsKill", "dsOverride", "dsGetVersion", "dsStaticLoad", "dsStaticPlay",
+    "dsStaticStop", "dsStaticSetFrequency", "dsStaticSetVolume", "dsStaticSetPanorama",
+    "dsStaticGetPosition", "dsStreamLoad", "dsStreamPlay", "dsStreamStop",
+    "dsStreamSetFrequency", "dsStreamSetVolume", "dsStreamSetPanorama", "dsStreamIsPlaying",
+    "dsStreamGetPosition",
+}
+RUNTIME_DLL_PREFIXES = ("MSVCR", "MSVCP", "UCRTBASE", "API-MS-WIN-CRT", "LIBGCC", "LIBSTDC++",
+                        "LIBWINPTHREAD")
+
+
+class Checker:
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            self.data = f.read()
+        self.pe = pefile.PE(data=self.data)
+        self.failures = []
+
+    def check(self, ok, message):
+        if not ok:
+            self.failures.append(message)
+
+    def is_pe32(self):
+        return self.pe.OPTIONAL_HEADER.Magic == 0x10B
+
+    def check_windows_95_headers(self):
+        # Windows 95 and NT 4 refuse images that ask for a newer system.
+        if not self.is_pe32():
+            return
+        header = self.pe.OPTIONAL_HEADER
+        for field in ("OperatingSystem", "Subsystem"):
+            major = getattr(header, f"Major{field}Version")
+            minor = getattr(header, f"Minor{field}Version")
+            self.check((major, minor) <= (4, 0), f"{field} version {major}.{minor} is above 4.0")
+
+    def check_imports(self, allowed):
+        for entry in getattr(self.pe, "DIRECTORY_ENTRY_IMPORT", []):
+            dll = entry.dll.decode().upper()
+            self.check(not dll.startswith(RUNTIME_DLL_PREFIXES), f"imports runtime DLL {dll}")
+            if dll not in allowed:
+                self.failures.append(f"imports from {dll}, which is not allowed")
+                continue
+            for imp in entry.imports:
+                if imp.name is None:
+                    self.failures.append(f"imports ordinal {imp.ordinal} from {dll}")
+                    continue
+                name = imp.name.decode()
+                self.check(name in allowed[dll],
+                           f"imports {dll}!{name}, which is not on the allowed list")
+
+    def check_launcher(self):
+        header = self.pe.OPTIONAL_HEADER
+        self.check(header.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
+                   f"subsystem {header.Subsystem} is not the Windows GUI")
+        for field, expected in (("SizeOfStackReserve", 5120), ("SizeOfStackCommit", 4096),
+                                ("SizeOfHeapReserve", 4096), ("SizeOfHeapCommit", 4096)):
+            value = getattr(header, field)
+            self.check(value == expected, f"{field} is {value}, not {expected}")
+        self.check_windows_95_headers()
+        self.check_imports(LAUNCHER_IMPORTS)
+        self.check(pe_layout.sections_end(self.pe) == len(self.data),
+                   f"file length {len(self.data)} is not the end of the last section "
+                   f"({pe_layout.sections_end(self.pe)})")
+        locations = pe_layout.rcdata(self.pe, "ZZZVLBBOOKLOC")
+        self.check(len(locations) == 1, "no single ZZZVLBBOOKLOC resource")
+        if len(locations) == 1:
+            location = pe_layout.book_location(self.pe, self.data)
+            self.check(location == len(self.data),
+                       f"book location {location} is not the file length {len(self.data)}")
+        self.check(pe_layout.checksum_ok(self.pe),
+                   f"header checksum {self.pe.OPTIONAL_HEADER.CheckSum:#x} is not "
+                   f"{self.pe.generate_checksum():#x}")
+
+    def check_library(self):
+        self.check(self.pe.is_dll(), "not a DLL")
+        self.check_windows_95_headers()
+        self.check_imports(LIBRARY_IMPORTS)
+        exports = getattr(self.pe, "DIRECTORY_ENTRY_EXPORT", None)
+        names = [e.name.decode() if e.name else f"ordinal {e.ordinal}"
+                 for e in (exports.symbols if exports else [])]
+        self.check(len(names) == len(set(names)), f"exports a name twice: {sorted(names)}")
+        extra = sorted(set(names) - LIBRARY_EXPORTS)
+        missing = sorted(LIBRARY_EXPORTS - set(names))
+        self.check(not extra, f"exports what it should not: {extra}")
+        self.check(not missing, f"does not export {missing}")
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] not in ("launcher", "dll"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    checker = Checker(sys.argv[2])
+    if sys.argv[1] == "launcher":
+        checker.check_launcher()
+    else:
+        checker.check_library()
+    for failure in checker.failures:
+        print(f"{sys.argv[2]}: {failure}")
+    if not checker.failures:
+        print(f"{sys.argv[2]}: all checks passed")
+    return 1 if checker.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,216 @@
+#include "compiled_book.hpp"
+
+#include "bind_error.hpp"
+#include "file_io.hpp"
+#include "pe_checksum.hpp"
+
+#include <cstring>
+#include <sstream>
+
+namespace bookbind {
+
+namespace {
+
+const char kBookLocation[] = "ZZZVLBBOOKLOC";
+const char kSpawnPath[] = "ZZZVLBSPAWNPATH";
+const char kAltPath[] = "ZZZVLBALTPATH";
+constexpr std::size_t kPathNameOffset = 4;
+constexpr std::uint32_t kLauncherDriveBit = 1;
+
+std::vector<ResourceData> requireRcdata(const PeImage& image, const char* name,
+                                        std::size_t minimumSize) {
+    std::vector<ResourceData> found = image.findRcdata(name);
+    if (found.empty())
+        throw BindError(std::string("the launcher has no resource ") + name);
+    for (const ResourceData& data : found)
+        if (data.size < minimumSize)
+            throw BindError(std::string("resource ") + name + " is too small (" +
+                            std::to_string(data.size) + " bytes)");
+    return found;
+}
+
+std::uint32_t bookLocation(const Bytes& bytes, const PeImage& image) {
+    const std::vector<ResourceData> found = requireRcdata(image, kBookLocation, 4);
+    const std::uint32_t location = readU32(bytes, found.front().offset);
+    for (const ResourceData& data : found)
+        if (readU32(bytes, data.offset) != location)
+            throw BindError(std::string("the language versions of ") + kBookLocation + " disagree");
+    return location;
+}
+
+void setBookLocation(Bytes& bytes, const PeImage& image, std::uint32_t location) {
+    for (const ResourceData& data : requireRcdata(image, kBookLocation, 4))
+        writeU32(bytes, data.offset, location);
+}
+
+enum class Layout { Finished, CarriesBook, Unfinished };
+
+// A book starts where the launcher's sections end and the book location says.
+Layout layoutOf(const Bytes& bytes, const PeImage& image, std::uint32_t location) {
+    if (location != image.rawDataEnd() || location > bytes.size())
+        return Layout::Unfinished;
+    return bytes.size() > location ? Layout::CarriesBook : Layout::Finished;
+}
+
+std::uint32_t checksumOf(const Bytes& bytes) {
+    PeChecksum checksum;
+    checksum.add(bytes.data(), bytes.size());
+    return checksum.value();
+}
+
+// The name field runs from byte 4 to the end of the resource; the launcher
+// reads the name up to its NUL, which must lie inside the field.
+void setProgramName(Bytes& bytes, const PeImage& image, const char* resource,
+                    const std::string& name) {
+    if (name.empty())
+        throw BindError(std::string("the program name for ") + resource + " is empty");
+    for (const ResourceData& data : requireRcdata(image, resource, kPathNameOffset + 1)) {
+        const std::size_t field = data.size - kPathNameOffset;
+        if (name.size() + 1 > field)
+            throw BindError("program name \"" + name + "\" is too long for " + resource +
+                            ": it holds at most " + std::to_string(field - 1) + " characters");
+        std::uint8_t* out = bytes.data() + data.offset + kPathNameOffset;
+        std::memset(out, 0, field);
+        std::memcpy(out, name.data(), name.size());
+    }
+}
+
+void setLauncherDrive(Bytes& bytes, const PeImage& image, bool on) {
+    for (const char* resource : {kSpawnPath, kAltPath})
+        for (const ResourceData& data : requireRcdata(image, resource, kPathNameOffset + 1)) {
+            const std::uint32_t flags = readU32(bytes, data.offset);
+            writeU32(bytes, data.offset,
+                     on ? flags | kLauncherDriveBit : flags & ~kLauncherDriveBit);
+        }
+}
+
+std::string programName(const Bytes& bytes, const ResourceData& data) {
+    const char* name = reinterpret_cast<const char*>(bytes.data() + data.offset + kPathNameOffset);
+    const void* end = std::memchr(name, '\0', data.size - kPathNameOffset);
+    if (!end)
+        return "(no terminator inside the resource)";
+    return "\"" + std::string(name, static_cast<const char*>(end)) + "\"";
+}
+
+} // namespace
+
+void finishLauncher(const std::string& launcher) {
+    Bytes bytes = readWholeFile(launcher);
+    const PeImage image(bytes);
+    if (image.hasCertificateTable())
+        throw BindError(launcher + " is signed; finish the launcher before signing it");
+    if (image.hasSymbolTable())
+        throw BindError(launcher + " has a symbol table after its sections; link it stripped");
+    const std::uint64_t end = image.rawDataEnd();
+    if (end > bytes.size())
+        throw BindError(launcher + ": a section runs past the end of the file");
+    const std::uint32_t location = bookLocation(bytes, image);
+    if (layoutOf(bytes, image, location) == Layout::CarriesBook)
+        throw BindError(launcher + " already carries a book; refusing to cut it off");
+
+    bytes.resize(static_cast<std::size_t>(end));
+    setBookLocation(bytes, image, static_cast<std::uint32_t>(end));
+    writeU32(bytes, image.checksumOffset(), 0);
+    writeU32(bytes, image.checksumOffset(), checksumOf(bytes));
+    replaceFile(launcher, [&](std::ofstream& out) {
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    });
+}
+
+void bindBook(const std::string& launcher, const std::string& book, const std::string& output,
+              const PathChanges& changes) {
+    if (sameFile(output, launcher) || sameFile(output, book))
+        throw BindError("the output " + output + " would overwrite an input");
+    Bytes bytes = readWholeFile(launcher);
+    const PeImage image(bytes);
+    const std::uint32_t location = bookLocation(bytes, image);
+    switch (layoutOf(bytes, image, location)) {
+    case Layout::Finished:
+        break;
+    case Layout::CarriesBook:
+        throw BindError(launcher + " already carries a book (" +
+                        std::to_string(bytes.size() - location) + " bytes at offset " +
+                        std::to_string(location) + ")");
+    case Layout::Unfinished:
+        throw BindError(launcher + " is not a finished launcher: its book location " +
+                        std::to_string(location) + " does not match its length " +
+                        std::to_string(bytes.size()) + " (run bookbind finish on it)");
+    }
+
+    if (changes.program)
+        setProgramName(bytes, image, kSpawnPath, *changes.program);
+    if (changes.altProgram)
+        setProgramName(bytes, image, kAltPath, *changes.altProgram);
+    if (changes.launcherDrive)
+        setLauncherDrive(bytes, image, *changes.launcherDrive);
+    writeU32(bytes, image.checksumOffset(), 0);
+
+    std::ifstream in = openInput(book);
+    replaceFile(output, [&](std::ofstream& out) {
+        PeChecksum checksum;
+        checksum.add(bytes.data(), bytes.size());
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        std::uint64_t bookSize = 0;
+        std::vector<char> chunk(1 << 16);
+        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+               in.gcount() > 0) {
+            const auto got = static_cast<std::size_t>(in.gcount());
+            checksum.add(reinterpret_cast<const std::uint8_t*>(chunk.data()), got);
+            out.write(chunk.data(), static_cast<std::streamsize>(got));
+            bookSize += got;
+        }
+        if (in.bad())
+            throw BindError("cannot read the book " + book);
+        if (bookSize == 0)
+            throw BindError("the book " + book + " is empty");
+        std::uint8_t field[4];
+        const std::uint32_t sum = checksum.value();
+        for (int i = 0; i < 4; ++i)
+            field[i] = static_cast<std::uint8_t>(sum >> (8 * i));
+        out.seekp(static_cast<std::streamoff>(image.checksumOffset()));
+        out.write(reinterpret_cast<const char*>(field), 4);
+    });
+}
+
+std::string describeLayout(const std::string& file) {
+    const Bytes bytes = readWholeFile(file);
+    const PeImage image(bytes);
+    const std::uint32_t location = bookLocation(bytes, image);
+    std::ostringstream text;
+    text << "file length:       " << bytes.size() << "\n";
+    text << "sections end at:   " << image.rawDataEnd() << "\n";
+    text << "book location:     " << location << "\n";
+    switch (layoutOf(bytes, image, location)) {
+    case Layout::Finished:
+        text << "book:              none (a finished launcher)\n";
+        break;
+    case Layout::CarriesBook:
+        text << "book:              " << bytes.size() - location << " bytes\n";
+        break;
+    case Layout::Unfinished:
+        text << "book:              none (not a finished launcher)\n";
+        break;
+    }
+    Bytes zeroed = bytes;
+    writeU32(zeroed, image.checksumOffset(), 0);
+    const std::uint32_t stored = readU32(bytes, image.checksumOffset());
+    const std::uint32_t computed = checksumOf(zeroed);
+    text << "checksum:          0x" << std::hex << stored
+         << (stored == computed ? " (correct)" : " (wrong, should be 0x") << std::dec;
+    if (stored != computed)
+        text << std::hex << computed << ")" << std::dec;
+    text << "\n";
+    for (const char* resource : {kSpawnPath, kAltPath})
+        for (const ResourceData& data : requireRcdata(image, resource, kPathNameOffset + 1)) {
+            const std::uint32_t flags = readU32(bytes, data.offset);
+            text << resource << ": name " << programName(bytes, data) << " (room for "
+                 << data.size - kPathNameOffset - 1 << "), flags 0x" << std::hex << flags
+                 << std::dec << ", launcher drive " << ((flags & kLauncherDriveBit) ? "on" : "off")
+                 << "\n";
+        }
+    return text.str();
+}
+
+} // namespace bookbind

@@ -1,0 +1,29 @@
+// The compiled-book layout: the launcher executable, whose ZZZVLBBOOKLOC
+// resource records its own length, followed by the book byte for byte.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace bookbind {
+
+// Changes to the launcher's two path resources made while binding.
+struct PathChanges {
+    std::optional<std::string> program;    // ZZZVLBSPAWNPATH
+    std::optional<std::string> altProgram; // ZZZVLBALTPATH
+    std::optional<bool> launcherDrive;     // bit 0 of both flag words
+};
+
+// The post-link step: cuts the launcher back to the end of its last section,
+// records that length as the book location and writes the header checksum.
+void finishLauncher(const std::string& launcher);
+
+// Writes `output`: a copy of the finished launcher with `changes` applied,
+// followed by the book.
+void bindBook(const std::string& launcher, const std::string& book, const std::string& output,
+              const PathChanges& changes);
+
+// A readable account of a launcher's or compiled book's layout.
+std::string describeLayout(const std::string& file);
+
+} // namespace bookbind
