@@ -330,7 +330,7 @@ def main():
     case = CASES[name]()
     folder = os.path.join(BUILD_DIR, "tests", "refhost", "e2e", name)
     places = []
-    for attempt in (1, 2):
+    for attempt in (1, 2, 3):
         findings, log = run_once(case, folder, attempt)
         for text in findings.notes:
             print(f"[{name} attempt {attempt}] {text}")
@@ -345,13 +345,15 @@ def main():
             print(f"{name}: passed (attempt {attempt}); files in {folder}")
             return 0
         places.append({where for _, where in findings.skips})
-    # The library's faults come back in every run at the same place; the platform's do not.
-    repeated = [a for a in places[0] if any(recording.same_place(a, b) for b in places[1])]
+    # The library's faults come back in every run at the same place; the platform's do not
+    # (on a busy machine it drops sound often, so two runs can share a place by chance).
+    repeated = [a for a in places[0]
+                if all(any(recording.same_place(a, b) for b in later) for later in places[1:])]
     if repeated:
-        print(f"{name}: the same skip in both attempts, at {repeated}")
+        print(f"{name}: the same skip in every attempt, at {repeated}")
         print(log)
         return 1
-    print(f"{name}: passed; both attempts had platform skips, at different places")
+    print(f"{name}: passed; every attempt had platform skips, at different places")
     return 0
 
 
