@@ -58,6 +58,12 @@ UINT TryProgram() {
     return SpawnRuntime(launch.commandLine);
 }
 
+// A program path that fills its buffer may have been cut, and a cut path names some other file:
+// such a value counts as none.
+bool WholeProgramPath(DWORD length) {
+    return length != 0 && length < static_cast<DWORD>(kTextLimit - 1) && launch.programPath[0];
+}
+
 bool ReadRuntimeDirectory() {
     DWORD length = GetPrivateProfileStringA(launch.section, launch.key, "", launch.runtimeDirectory,
                                             kPathSize - 1, launch.settingsPath);
@@ -130,8 +136,8 @@ int BookLaunchMain(HINSTANCE instance, HINSTANCE, const char* tail, int) {
     LoadStringA(instance, IDS_ASSOCIATION_SECTION, launch.section, kTextLimit);
     LoadStringA(instance, IDS_ASSOCIATION_KEY, launch.key, kTextLimit);
     if (!LaunchSucceeded(result) &&
-        GetProfileStringA(launch.section, launch.key, "", launch.programPath, kTextLimit) &&
-        launch.programPath[0]) {
+        WholeProgramPath(
+            GetProfileStringA(launch.section, launch.key, "", launch.programPath, kTextLimit))) {
         ProgramFromAssociation(launch.programPath);
         result = TryProgram();
     }
@@ -139,9 +145,8 @@ int BookLaunchMain(HINSTANCE instance, HINSTANCE, const char* tail, int) {
     LoadStringA(instance, IDS_LOAD_INFO_SECTION, launch.section, kTextLimit);
     if (LaunchSucceeded(result))
         return 0;
-    if (GetPrivateProfileStringA(launch.section, kLoadInfoKey, "", launch.programPath, kTextLimit,
-                                 launch.settingsPath) &&
-        launch.programPath[0])
+    if (WholeProgramPath(GetPrivateProfileStringA(
+            launch.section, kLoadInfoKey, "", launch.programPath, kTextLimit, launch.settingsPath)))
         result = TryProgram();
 
     if (LaunchSucceeded(result))

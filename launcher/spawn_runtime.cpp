@@ -15,6 +15,28 @@ void ShortForm(const char* path, char* out) {
         lstrcpynA(out, path, kShortPathLimit);
 }
 
+// The file CreateProcessA runs for this program path. The quotes and trailing blanks a file
+// association may carry are not part of it, and left in they would hide the launcher's own name.
+void ProgramFile(const char* programPath, char* out) {
+    const char* start = programPath;
+    const char* end;
+    if (*start == '"') {
+        ++start;
+        end = FindChar(start, '"');
+        if (!end)
+            end = start + TextLength(start);
+    } else {
+        end = start + TextLength(start);
+        while (end > start && (end[-1] == ' ' || end[-1] == '\t'))
+            --end;
+    }
+    size_t length = static_cast<size_t>(end - start);
+    if (length >= kShortPathLimit)
+        length = kShortPathLimit - 1;
+    CopyBytes(out, start, length);
+    out[length] = '\0';
+}
+
 } // namespace
 
 UINT SpawnRuntime(char* commandLine) {
@@ -48,9 +70,11 @@ UINT LaunchResultFromError(DWORD error) {
 }
 
 bool CanSpawn(const char* programPath, const char* launcherPath) {
+    static char file[264];
     static char program[264];
     static char launcher[264];
-    ShortForm(programPath, program);
+    ProgramFile(programPath, file);
+    ShortForm(file, program);
     ShortForm(launcherPath, launcher);
     char* programName = FileNamePart(program);
     char* launcherName = FileNamePart(launcher);

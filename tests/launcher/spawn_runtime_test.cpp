@@ -75,6 +75,12 @@ TEST(CanSpawn, RefusesWhatCouldBeTheLaunchersOwnFile) {
         {"case ignored in folders", "C:\\RT\\VL60", "C:\\rt\\MYVL60.EXE", false},
         {"launcher without folder", "C:\\RT\\VL60", "VL60.EXE", false},
         {"runtime below the launcher's folder", "C:\\RT\\VL60", "C:\\VL60.EXE", true},
+        // A file association may name the launcher itself, quoted or with the blank before
+        // its caret.
+        {"launcher's own path quoted", "\"C:\\RT\\VL60.EXE\" ", "C:\\RT\\VL60.EXE", false},
+        {"launcher's own path with a trailing blank", "C:\\RT\\VL60.EXE ", "C:\\RT\\VL60.EXE",
+         false},
+        {"quoted program elsewhere", "\"C:\\Program Files\\VL60.EXE\" ", "C:\\RT\\VL60.EXE", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
