@@ -1,0 +1,455 @@
+// WAV mutation soak: valid images of every shape the reader meets, damaged in
+// the ways files are damaged, each loaded into a static and a stream slot and
+// played through the service. Every result is checked against the reader's
+// rules, worked out here independently in 64-bit arithmetic, and every input
+// must leave no buffer, file, format block or handle behind.
+#include "hostile_support.h"
+#include "library_fixture.h"
+
+#include <algorithm>
+#include <random>
+#include <stdio.h>
+
+namespace {
+
+const DWORD bufferSizeMin = DSBSIZE_MIN;
+const DWORD bufferSizeMax = DSBSIZE_MAX;
+const DWORD minimumInputs = 10000;
+
+struct Seed {
+    const char* name;
+    Bytes image;
+};
+
+PcmFormat pcm(WORD channels, WORD bits, DWORD rate) {
+    PcmFormat format;
+    format.channels = channels;
+    format.bits = bits;
+    format.rate = rate;
+    format.blockAlign = static_cast<WORD>(channels * bits / 8);
+    format.averageBytes = rate * format.blockAlign;
+    return format;
+}
+
+std::vector<Seed> seeds() {
+    const PcmFormat mono8 = pcm(1, 8, 300);
+    const PcmFormat stereo16 = pcm(2, 16, 100);
+    const PcmFormat mono16 = pcm(1, 16, 250);
+    const Bytes extra2 = {0, 0};
+    const Bytes extra24(24, 0x11);
+    return {
+        {"8-bit mono, fmt 16", pcmWave(pattern(1500), mono8)},
+        {"16-bit stereo, fmt 18",
+         riffImage({chunk("fmt ", formatData(stereo16, extra2)), chunk("data", pattern(2400))})},
+        {"16-bit mono, fmt 40",
+         riffImage({chunk("fmt ", formatData(mono16, extra24)), chunk("data", pattern(1202))})},
+        {"LIST, fact and JUNK around the chunks",
+         riffImage({chunk("LIST", textBytes("INFOISFT\x05\0\0\0sox\0\0")),
+                    chunk("fmt ", formatData(mono8)), chunk("fact", {0xDC, 5, 0, 0}),
+                    chunk("JUNK", Bytes(28, 0)), chunk("data", pattern(1500))})},
+        {"data before fmt",
+         riffImage({chunk("data", pattern(900)), chunk("fmt ", formatData(stereo16))})},
+        {"odd chunks and odd data",
+         riffImage({chunk("odd ", {1, 2, 3}), chunk("fmt ", formatData(mono8)),
+                    chunk("bext", Bytes(7, 9)), chunk("data", pattern(1001))})},
+        {"two data chunks", riffImage({chunk("fmt ", formatData(mono8)),
+                                       chunk("data", pattern(700)), chunk("data", pattern(50))})},
+        {"tiny data", pcmWave(pattern(6), mono8)},
+    };
+}
+
+DWORD dwordAt(const Bytes& image, size_t offset) {
+    return image[offset] | image[offset + 1] << 8 | image[offset + 2] << 16 |
+           static_cast<DWORD>(image[offset + 3]) << 24;
+}
+
+void putDword(Bytes& image, size_t offset, DWORD value) {
+    for (int i = 0; i < 4; ++i)
+        image[offset + i] = static_cast<BYTE>(value >> (8 * i));
+}
+
+// Header offsets of the chunks of an undamaged image.
+std::vector<size_t> chunkHeaders(const Bytes& image) {
+    std::vector<size_t> headers;
+    for (unsigned long long offset = 12; offset + 8 <= image.size();) {
+        headers.push_back(static_cast<size_t>(offset));
+        const DWORD size = dwordAt(image, static_cast<size_t>(offset) + 4);
+        offset += 8ull + size + (size & 1);
+    }
+    return headers;
+}
+
+size_t chunkEnd(const Bytes& image, size_t header) {
+    const DWORD size = dwordAt(image, header + 4);
+    return static_cast<size_t>(
+        std::min<unsigned long long>(image.size(), header + 8ull + size + (size & 1)));
+}
+
+// What a load of the image must give, by the reader's rules.
+struct Expected {
+    bool format = false;
+    size_t dataOffset = 0;
+    DWORD dataBytes = 0;
+    bool hasData = false;
+    DWORD averageBytes = 0;
+    WORD blockAlign = 0;
+
+    bool staticLoads() const {
+        return format && hasData && dataBytes >= bufferSizeMin && dataBytes <= bufferSizeMax;
+    }
+    // 0 when the stream slot refuses the file.
+    DWORD streamBytes() const {
+        if (!format || !hasData)
+            return 0;
+        const unsigned long long bytes = 2ull * averageBytes;
+        if (bytes > 0xFFFFFFFFull || bytes / 2 == 0 || bytes / 2 < blockAlign ||
+            bytes < bufferSizeMin || bytes > bufferSizeMax)
+            return 0;
+        return static_cast<DWORD>(bytes);
+    }
+};
+
+// The first chunk with the ID within the RIFF chunk (or the file, when the
+// RIFF size claims more), its size cut to what the file holds.
+bool findChunk(const Bytes& image, const char* id, size_t* dataOffset, DWORD* size) {
+    const unsigned long long fileBytes = image.size();
+    const unsigned long long riffEnd = 8ull + dwordAt(image, 4);
+    const unsigned long long end = std::min(fileBytes, riffEnd);
+    for (unsigned long long offset = 12; offset + 8 <= end;) {
+        const DWORD declared = dwordAt(image, offset + 4);
+        if (memcmp(&image[offset], id, 4) == 0) {
+            *dataOffset = offset + 8;
+            *size =
+                static_cast<DWORD>(std::min<unsigned long long>(declared, fileBytes - offset - 8));
+            return true;
+        }
+        offset += 8ull + declared + (declared & 1);
+    }
+    return false;
+}
+
+Expected expect(const Bytes& image) {
+    Expected e;
+    if (image.size() < 12 || memcmp(&image[0], "RIFF", 4) || memcmp(&image[8], "WAVE", 4))
+        return e;
+    size_t fmtOffset;
+    DWORD fmtBytes;
+    if (!findChunk(image, "fmt ", &fmtOffset, &fmtBytes) || fmtBytes < 16 ||
+        (image[fmtOffset] | image[fmtOffset + 1] << 8) != WAVE_FORMAT_PCM)
+        return e;
+    e.format = true;
+    e.averageBytes = dwordAt(image, fmtOffset + 8);
+    e.blockAlign = static_cast<WORD>(image[fmtOffset + 12] | image[fmtOffset + 13] << 8);
+    e.hasData = findChunk(image, "data", &e.dataOffset, &e.dataBytes);
+    return e;
+}
+
+// One damaged image and what was done to it.
+struct Input {
+    std::string description;
+    Bytes image;
+};
+
+class Mutator {
+  public:
+    explicit Mutator(unsigned seed) : random(seed) {}
+
+    // Damage of one random kind, sometimes two or three in a row.
+    Input mutate(const Seed& seed) {
+        Input input{seed.name, seed.image};
+        const int rounds = pick(4) == 0 ? 2 + pick(2) : 1;
+        for (int round = 0; round < rounds; ++round)
+            damage(input);
+        return input;
+    }
+
+    DWORD pick(DWORD count) { return std::uniform_int_distribution<DWORD>(0, count - 1)(random); }
+
+  private:
+    void damage(Input& input) {
+        Bytes& image = input.image;
+        if (image.size() < 16)
+            return;
+        const std::vector<size_t> headers = chunkHeaders(image);
+        const size_t header = headers.empty() ? 4 : headers[pick(headers.size())] + 4;
+        switch (pick(7)) {
+        case 0: {
+            const int flips = 1 + pick(4);
+            for (int i = 0; i < flips; ++i)
+                image[pick(image.size())] ^= static_cast<BYTE>(1 << pick(8));
+            input.description += " / bit flips";
+            return;
+        }
+        case 1:
+            setSize(input, header, interestingSize(dwordAt(image, header)));
+            return;
+        case 2:
+            setSize(input, 4, interestingSize(dwordAt(image, 4)));
+            return;
+        case 3: {
+            const size_t cut = headers.empty() ? pick(image.size()) : cutPoint(image, headers);
+            image.resize(std::min(cut, image.size()));
+            input.description += " / cut at " + std::to_string(cut);
+            return;
+        }
+        case 4: {
+            if (headers.empty())
+                return;
+            const size_t from = headers[pick(headers.size())];
+            const Bytes copy(image.begin() + from, image.begin() + chunkEnd(image, from));
+            const size_t to = pick(2) ? headers[pick(headers.size())] : image.size();
+            image.insert(image.begin() + to, copy.begin(), copy.end());
+            if (pick(2))
+                setRiffSize(image, static_cast<DWORD>(image.size() - 8));
+            input.description +=
+                " / chunk at " + std::to_string(from) + " copied to " + std::to_string(to);
+            return;
+        }
+        case 5: {
+            const size_t at = pick(image.size());
+            image.insert(image.begin() + at, static_cast<BYTE>(pick(256)));
+            input.description += " / byte inserted at " + std::to_string(at);
+            return;
+        }
+        default: {
+            const size_t at = 12 + pick(image.size() > 12 ? image.size() - 12 : 1);
+            if (at < image.size())
+                image.erase(image.begin() + at);
+            input.description += " / byte removed at " + std::to_string(at);
+            return;
+        }
+        }
+    }
+
+    void setSize(Input& input, size_t at, DWORD size) {
+        if (at + 4 > input.image.size())
+            return;
+        putDword(input.image, at, size);
+        input.description += " / size at " + std::to_string(at) + " = " + std::to_string(size);
+    }
+
+    DWORD interestingSize(DWORD size) {
+        const DWORD sizes[] = {0,
+                               1,
+                               size + 1,
+                               size - 1,
+                               size | 1,
+                               size * 2,
+                               size / 2,
+                               15,
+                               16,
+                               17,
+                               0x7FFFFFFF,
+                               0x80000000,
+                               0xFFFFFFFF,
+                               0xFFFFFFF8,
+                               0xFFFFFFF0 - pick(64),
+                               0x0FFFFFFF,
+                               pick(0xFFFFFFFF)};
+        return sizes[pick(sizeof sizes / sizeof *sizes)];
+    }
+
+    size_t cutPoint(const Bytes& image, const std::vector<size_t>& headers) {
+        const size_t header = headers[pick(headers.size())];
+        const size_t points[] = {header,
+                                 header + 4,
+                                 header + 8,
+                                 header + 9,
+                                 header + 24,
+                                 chunkEnd(image, header) - 1,
+                                 chunkEnd(image, header)};
+        return points[pick(sizeof points / sizeof *points)];
+    }
+
+    std::mt19937 random;
+};
+
+// Every input in order: each seed itself, cut at every chunk boundary, then
+// random damage until the count is reached.
+std::vector<Input> inputs() {
+    const std::vector<Seed> all = seeds();
+    std::vector<Input> made;
+    for (const Seed& seed : all) {
+        made.push_back({seed.name, seed.image});
+        for (size_t header : chunkHeaders(seed.image)) {
+            for (size_t cut : {header, header + 4, header + 8, chunkEnd(seed.image, header) - 1}) {
+                made.push_back({std::string(seed.name) + " / cut at " + std::to_string(cut),
+                                Bytes(seed.image.begin(), seed.image.begin() + cut)});
+            }
+        }
+    }
+    Mutator mutator(20261215);
+    while (made.size() < minimumInputs)
+        made.push_back(mutator.mutate(all[mutator.pick(all.size())]));
+    return made;
+}
+
+struct Tally {
+    DWORD inputs = 0;
+    DWORD staticLoads = 0;
+    DWORD streamLoads = 0;
+    DWORD streamsPlayed = 0;
+    DWORD streamsEnded = 0;
+    DWORD mismatches = 0;
+    DWORD leaks = 0;
+};
+
+class WaveSoak : public ::testing::Test {
+  protected:
+    void SetUp() override { restoreDefaultSettings(); }
+    void TearDown() override { restoreDefaultSettings(); }
+
+    void tryInput(const Input& input, bool unloadFirst, std::mt19937& random);
+    void checkStatic(const Input& input, const Expected& expected, FakeDirectSound& sound);
+    void checkStream(const Input& input, const Expected& expected, FakeDirectSound& sound);
+    void play(FakeDirectSound& sound, std::mt19937& random);
+    void writeFile(const Bytes& image);
+
+    TempFolder folder;
+    std::string file = folder.path("soak.wav");
+    Tally tally;
+};
+
+void WaveSoak::writeFile(const Bytes& image) {
+    HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE) << "the previous input's file is still open";
+    DWORD written = 0;
+    WriteFile(handle, image.data(), static_cast<DWORD>(image.size()), &written, nullptr);
+    CloseHandle(handle);
+    ASSERT_EQ(written, image.size());
+}
+
+void WaveSoak::checkStatic(const Input& input, const Expected& expected, FakeDirectSound& sound) {
+    const size_t before = sound.secondaries().size();
+    const int loaded = dsStaticLoad(file.c_str(), 0);
+    const bool ok = loaded == (expected.staticLoads() ? 1 : 0);
+    EXPECT_TRUE(ok) << input.description << ": static load gave " << loaded;
+    tally.mismatches += !ok;
+    EXPECT_EQ(staticSlots[0].waveFile, nullptr) << input.description;
+    EXPECT_EQ(staticSlots[0].waveFormat, nullptr) << input.description;
+    if (!loaded)
+        return;
+    ++tally.staticLoads;
+    ASSERT_EQ(sound.secondaries().size(), before + 1);
+    const Bytes& held = sound.lastSecondary()->bytes;
+    const Bytes data(input.image.begin() + expected.dataOffset,
+                     input.image.begin() + expected.dataOffset + expected.dataBytes);
+    const bool same = held == data;
+    EXPECT_TRUE(same) << input.description << ": the buffer is not the file's data";
+    tally.mismatches += !same;
+}
+
+void WaveSoak::checkStream(const Input& input, const Expected& expected, FakeDirectSound& sound) {
+    const int loaded = dsStreamLoad(file.c_str(), 0);
+    const DWORD bytes = expected.streamBytes();
+    const bool ok = loaded == (bytes ? 1 : 0);
+    EXPECT_TRUE(ok) << input.description << ": stream load gave " << loaded;
+    tally.mismatches += !ok;
+    if (!loaded) {
+        EXPECT_EQ(streamSlots[0].waveFile, nullptr) << input.description;
+        EXPECT_EQ(streamSlots[0].waveFormat, nullptr) << input.description;
+        return;
+    }
+    ++tally.streamLoads;
+    const Bytes& held = sound.lastSecondary()->bytes;
+    ASSERT_EQ(held.size(), bytes) << input.description;
+    const DWORD primed = std::min(bytes, expected.dataBytes);
+    const bool same =
+        std::equal(held.begin(), held.begin() + primed, input.image.begin() + expected.dataOffset);
+    EXPECT_TRUE(same) << input.description << ": the buffer does not start with the data";
+    tally.mismatches += !same;
+}
+
+// A bounded run of the service with the cursor moving by uneven steps.
+void WaveSoak::play(FakeDirectSound& sound, std::mt19937& random) {
+    if (!dsStreamPlay(0, random() & 1))
+        return;
+    ++tally.streamsPlayed;
+    FakeBuffer* buffer = sound.lastSecondary();
+    const DWORD length = static_cast<DWORD>(buffer->bytes.size());
+    for (int tick = 0; tick < 24; ++tick) {
+        const DWORD step = length / 3 + random() % (length / 4 + 1);
+        buffer->playCursor = static_cast<DWORD>((buffer->playCursor + step) % length);
+        streamTimerProc(nullptr, WM_TIMER, streamTimerId, 0);
+        if (!dsStreamIsPlaying(0)) {
+            ++tally.streamsEnded;
+            return;
+        }
+        ASSERT_NE(streamSlots[0].soundBuffer, nullptr);
+    }
+}
+
+void WaveSoak::tryInput(const Input& input, bool unloadFirst, std::mt19937& random) {
+    ASSERT_NO_FATAL_FAILURE(writeFile(input.image));
+    const Expected expected = expect(input.image);
+    FakeDirectSound sound;
+    ASSERT_EQ(dsInit(nullptr), 1);
+    checkStatic(input, expected, sound);
+    checkStream(input, expected, sound);
+    play(sound, random);
+
+    bool leaked = false;
+    if (unloadFirst) {
+        if (dsStreamIsPlaying(0)) {
+            EXPECT_EQ(dsStreamStop(0), 1) << input.description;
+        }
+        EXPECT_EQ(dsStreamLoad(nullptr, 0), 1);
+        EXPECT_EQ(dsStaticLoad("", 0), 1);
+        leaked = streamSlots[0].waveFile || streamSlots[0].waveFormat ||
+                 streamSlots[0].soundBuffer || staticSlots[0].soundBuffer;
+        EXPECT_FALSE(leaked) << input.description << ": unloading left something in a slot";
+        const bool closed = DeleteFileA(file.c_str());
+        EXPECT_TRUE(closed) << input.description << ": the file is still open after unloading";
+        leaked = leaked || !closed;
+    }
+    dsKill();
+    const bool released = sound.allReleased();
+    EXPECT_TRUE(released) << input.description;
+    const bool closed = unloadFirst || DeleteFileA(file.c_str());
+    EXPECT_TRUE(closed) << input.description << ": the file is still open after dsKill";
+    tally.leaks += leaked || !released || !closed;
+}
+
+TEST_F(WaveSoak, MutatedFilesLoadByTheRulesAndLeaveNothingBehind) {
+    const std::vector<Input> all = inputs();
+    std::mt19937 random(7);
+    InputWatch watch;
+    // One input first, so that WinMM and the heap have made what they keep.
+    ASSERT_NO_FATAL_FAILURE(tryInput(all[0], false, random));
+    const DWORD handlesBefore = handleCount();
+    const HeapUse heapBefore = processHeapUse();
+    const DWORD started = GetTickCount();
+
+    for (size_t i = 0; i < all.size() && !HasFatalFailure(); ++i) {
+        watch.trying(("#" + std::to_string(i) + " " + all[i].description).c_str());
+        tryInput(all[i], i % 2 == 0, random);
+        watch.done();
+        ++tally.inputs;
+        if (tally.mismatches + tally.leaks > 20)
+            FAIL() << "too many failures; stopping";
+    }
+
+    const DWORD handlesAfter = handleCount();
+    const HeapUse heapAfter = processHeapUse();
+    printf("[ figures  ] WAV soak: %lu inputs tried, %lu static loads, %lu stream loads, "
+           "%lu streams played (%lu ended), %lu mismatches, %lu leaking inputs, 0 crashes, "
+           "0 hangs\n"
+           "[ figures  ] handles %lu -> %lu; process heap %lu blocks / %lu bytes -> "
+           "%lu / %lu; %lu ms\n",
+           (unsigned long)tally.inputs, (unsigned long)tally.staticLoads,
+           (unsigned long)tally.streamLoads, (unsigned long)tally.streamsPlayed,
+           (unsigned long)tally.streamsEnded, (unsigned long)tally.mismatches,
+           (unsigned long)tally.leaks, (unsigned long)handlesBefore, (unsigned long)handlesAfter,
+           (unsigned long)heapBefore.blocks, (unsigned long)heapBefore.bytes,
+           (unsigned long)heapAfter.blocks, (unsigned long)heapAfter.bytes,
+           (unsigned long)(GetTickCount() - started));
+    EXPECT_GE(tally.inputs, minimumInputs);
+    EXPECT_EQ(tally.mismatches, 0u);
+    EXPECT_EQ(tally.leaks, 0u);
+    EXPECT_EQ(handlesAfter, handlesBefore);
+    EXPECT_EQ(heapAfter.blocks, heapBefore.blocks);
+    EXPECT_EQ(heapAfter.bytes, heapBefore.bytes);
+}
+
+} // namespace
