@@ -32,7 +32,7 @@ set(WINE_SERVICES ${PROJECT_SOURCE_DIR}/scripts/services)
 # folder that holds the prefix) in their environment.
 # PREFIX gives a host-program test a Wine prefix of its own, with its own
 # services: for tests that change prefix-wide settings, and for tests that need
-# a display, since Wine keeps the display driver of the session's first desktop
+# a display, since Wine keeps the display driver of the prefix's first desktop
 # and a prefix shared with display-less programs may have none.
 function(add_wine_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT;PREFIX" "COMMAND;NEEDS;LOCKS" ${ARGN})

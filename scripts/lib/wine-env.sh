@@ -52,7 +52,7 @@ _start_prefix() {
         "$wine_server" -f -p >"$run_dir/wineserver.log" 2>&1 </dev/null 9>&- &
         echo $! >"$run_dir/wineserver.pid"
         sleep 0.2
-        # The first Wine process starts the session's services (winedevice.exe and
+        # The first Wine process starts the prefix's services (winedevice.exe and
         # others), which inherit its output and live as long as the server: start
         # them from a process whose output goes nowhere.
         timeout 120 "$wine_loader" cmd /c exit >/dev/null 2>&1 </dev/null 9>&- || true
