@@ -109,11 +109,17 @@ _stop_pid() {
     rm -f "$f"
 }
 
-stop_services() {
-    if _alive "$run_dir/wineserver.pid"; then
+# stop_service wineserver|pulseaudio|xvfb: ends one service started for this build.
+stop_service() {
+    # The server first ends the Wine processes it serves.
+    if [ "$1" = wineserver ] && _alive "$run_dir/wineserver.pid"; then
         timeout 20 "$wine_server" -k >/dev/null 2>&1 || true
     fi
-    _stop_pid wineserver
-    _stop_pid pulseaudio
-    _stop_pid xvfb
+    _stop_pid "$1"
+}
+
+stop_services() {
+    stop_service wineserver
+    stop_service pulseaudio
+    stop_service xvfb
 }
