@@ -56,15 +56,24 @@ int DS_STREAM::refillHalf(DWORD cursor) {
     readData(length, &count, lockedData);
     if (count < length) {
         if (looping) {
-            if (!seekData()) {
-                soundBuffer->Unlock(lockedData, length, nullptr, 0);
-                soundBuffer->Stop();
-                closeWave();
-                playing = 0;
-                return 0;
+            // Data shorter than the half is written as often as it fits, so
+            // that the loop repeats back to back. Data that reads as nothing
+            // after a rewind leaves the rest of the half alone.
+            DWORD filled = count;
+            while (filled < length) {
+                if (!seekData()) {
+                    soundBuffer->Unlock(lockedData, length, nullptr, 0);
+                    soundBuffer->Stop();
+                    closeWave();
+                    playing = 0;
+                    return 0;
+                }
+                DWORD seamCount;
+                readData(length - filled, &seamCount, lockedData + filled);
+                if (seamCount == 0)
+                    break;
+                filled += seamCount;
             }
-            DWORD seamCount;
-            readData(length - count, &seamCount, lockedData + count);
             wrapBytes = 0;
         } else {
             endReached = 1;

@@ -29,6 +29,12 @@ const ServiceCase serviceCases[] = {
     // Even lengths: a writer that cannot know the size writes no pad byte.
     {"sizes that lie end where the file does", 2346, 1000, 100, 0, 16, true},
     {"looping, shorter than half a buffer", 300, 1000, 80, 1},
+    {"looping, one frame", 1, 1000, 100, 1},
+    {"looping, a few frames", 7, 1000, 90, 1},
+    {"looping, a few 16-bit frames", 6, 1000, 90, 1, 16},
+    {"looping, just under half a buffer", 499, 1000, 80, 1},
+    {"looping, exactly half a buffer", 500, 1000, 100, 1},
+    {"looping, odd length in an odd buffer", 333, 1001, 77, 1},
     {"looping, between half and whole", 700, 1000, 60, 1},
     {"looping, exactly one buffer", 1000, 1000, 100, 1},
     {"looping, longer than the buffer", 2600, 1000, 99, 2},
@@ -145,9 +151,10 @@ TEST_F(StreamService, HeardBytesFollowTheRefillPromise) {
         if (dataLength == 0) {
             for (size_t p = 0; p < heard.size(); ++p)
                 ASSERT_EQ(heard[p], fill) << "nothing is ever written";
-        } else if (dataLength >= half) {
-            // Seamless from the first byte when the data fills the buffer; else
-            // the first pass plays what lay beyond the data in the new buffer.
+        } else {
+            // Back to back from the first byte when the data fills the buffer;
+            // else the first pass plays what lay beyond the data in the new
+            // buffer, and from the first refill on the data repeats back to back.
             for (size_t p = 0; p < heard.size(); ++p) {
                 BYTE expected;
                 if (dataLength >= length || p < dataLength)
@@ -158,11 +165,6 @@ TEST_F(StreamService, HeardBytesFollowTheRefillPromise) {
                     expected = data[(p - length) % dataLength];
                 ASSERT_EQ(heard[p], expected) << "byte " << p;
             }
-        } else {
-            // Every refilled half starts with the whole data once.
-            for (size_t start = length; start + half <= heard.size(); start += half)
-                ASSERT_EQ(Bytes(heard.begin() + start, heard.begin() + start + dataLength), data)
-                    << "half starting at " << start;
         }
         ASSERT_EQ(dsStreamStop(0), 1);
     }
