@@ -157,8 +157,10 @@ PLATFORM_SKIP_FRAMES = RATE // 10
 START_LOSS_FRAMES = RATE
 
 
-def check_order(segs, tag, length, looping, findings):
-    """Checks that a tagged sound of `length` frames was heard in order; returns its seams."""
+def check_order(segs, tag, length, looping, findings, first_gap=0):
+    """Checks that a tagged sound of `length` frames was heard in order; returns its seams.
+    `first_gap` frames of silence are expected at the first seam: the first pass of a stream
+    shorter than its buffer plays what lay beyond the data."""
     data = [s for s in segs if s.kind == "data" and s.tag == tag]
     if not data:
         findings.error(f"sound {tag} was not heard at all")
@@ -172,7 +174,9 @@ def check_order(segs, tag, length, looping, findings):
         between = [s for s in segs if a.end <= s.start < b.start]
         silent_gap = bool(between) and all(s.kind == "silence" for s in between)
         if a.last == length - 1 and b.first == 0 and looping:
-            if b.start == a.end:
+            first_pass = seams == 0 and silent_gap and \
+                abs(b.start - a.end - first_gap) <= PLATFORM_SKIP_FRAMES
+            if b.start == a.end or (first_gap and first_pass):
                 seams += 1
             else:
                 findings.skip(f"sound {tag}: {(b.start - a.end)} frames of gap at a loop seam "

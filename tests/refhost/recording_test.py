@@ -53,13 +53,31 @@ class CheckOrderTest(unittest.TestCase):
              0, 1, 1),
         ]
         for name, samples, seams, errors, skips in cases:
-            with self.subTest(name):
-                findings = recording.Findings()
-                segs = recording.segments(samples, {1})
-                recording.check_no_foreign(segs, findings)
-                self.assertEqual(seams, recording.check_order(segs, 1, LENGTH, True, findings))
-                self.assertEqual(errors, len(findings.errors), findings.errors)
-                self.assertEqual(skips, len(findings.skips), findings.skips)
+            self.check(name, samples, seams, errors, skips)
+
+    def test_the_first_pass_of_a_short_loop_may_end_in_silence(self):
+        short = 300
+        cases = [
+            # name, recording, seams, errors, skips
+            ("then back to back", heard(frames(0, short), silence(700), frames(0, short),
+                                        frames(0, short), frames(0, short)), 3, 0, 0),
+            ("holes later on", heard(frames(0, short), silence(700), frames(0, short),
+                                     silence(200), frames(0, short)), 2, 0, 1),
+            ("a first gap of the wrong length", heard(frames(0, short), silence(700 + 5000),
+                                                      frames(0, short)), 1, 0, 1),
+        ]
+        for name, samples, seams, errors, skips in cases:
+            self.check(name, samples, seams, errors, skips, short, first_gap=700)
+
+    def check(self, name, samples, seams, errors, skips, length=LENGTH, first_gap=0):
+        with self.subTest(name):
+            findings = recording.Findings()
+            segs = recording.segments(samples, {1})
+            recording.check_no_foreign(segs, findings)
+            self.assertEqual(seams, recording.check_order(segs, 1, length, True, findings,
+                                                          first_gap))
+            self.assertEqual(errors, len(findings.errors), findings.errors)
+            self.assertEqual(skips, len(findings.skips), findings.skips)
 
     def test_a_missing_sound_is_an_error(self):
         findings = recording.Findings()

@@ -2,7 +2,8 @@
 """End-to-end sound tests: VL60.EXE runs a script through mixdeck.dll under Wine while the null
 sink is recorded, and the recording is checked for what must be heard.
 
-Usage: sound_e2e.py CASE   (cases: stream_loop, stream_end, static_play, volume_pan)
+Usage: sound_e2e.py CASE   (cases: stream_loop, stream_short_loop, stream_end, static_play,
+       volume_pan)
 Environment (set by ctest): WINE_RUN, BUILD_DIR, SOURCE_DIR.
 """
 
@@ -74,6 +75,42 @@ kill
         if seams < 2:
             findings.error(f"only {seams} loop seams heard, at least 2 expected")
         findings.note(f"{seams} loop seams heard")
+
+
+class StreamShortLoop(Case):
+    """A looping stream far shorter than half its 2-second buffer: after the first buffer pass,
+    which plays the data once and then what lay beyond it, it repeats back to back."""
+
+    sounds = {"short.wav": (6, seconds(0.3))}
+    BUFFER = seconds(2)
+    script = """
+init
+expect 1
+stream.load 0 short.wav
+expect 1
+stream.play 0 1
+expect 1
+wait 6500
+stream.isplaying 0
+expect 1
+stream.stop 0
+expect 1
+wait 400
+kill
+"""
+
+    def check(self, samples, log, findings):
+        segs = recording.segments(samples, {6})
+        recording.check_no_foreign(segs, findings)
+        length = self.sounds["short.wav"][1]
+        seams = recording.check_order(segs, 6, length, True, findings, self.BUFFER - length)
+        holes = sum(1 for _, where in findings.skips if where == (6, "seam"))
+        findings.note(f"{seams} loop seams heard, {holes} of them with a gap")
+        # The sound path drops out now and then; a hole at seam after seam is the library's.
+        if holes > 2:
+            findings.error(f"{holes} of {seams} loop seams have a gap: the loop has holes")
+        if seams - holes < 8:
+            findings.error(f"only {seams - holes} seams back to back, at least 8 expected")
 
 
 class StreamEnd(Case):
@@ -271,6 +308,7 @@ def log_times(log):
 
 CASES = {
     "stream_loop": StreamLoop,
+    "stream_short_loop": StreamShortLoop,
     "stream_end": StreamEnd,
     "static_play": StaticPlay,
     "volume_pan": VolumePan,
