@@ -23,5 +23,6 @@ constexpr int kRepetitions = 9;
 void measureVersion(BenchContext& context);
 void measureStaticLoad(BenchContext& context);
 void measureStreamRefill(BenchContext& context);
+void measureLoopSeam(BenchContext& context);
 void measureStreamCpu(BenchContext& context);
 void measureLauncherStart(BenchContext& context);

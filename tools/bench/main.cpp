@@ -1,7 +1,7 @@
 // bench.exe: measures the performance figures of mixdeck.dll and booklaunch.exe against
 // baselines taken in the same run, and prints them as a Markdown table. It works in its own
 // folder, where it expects mixdeck.dll, booklaunch.exe and the stand-in runtime rt\VL60.EXE.
-// Arguments name the figures to run (version, static, refill, cpu, launcher); none runs all.
+// Arguments name the figures to run (version, static, refill, seam, cpu, launcher); none runs all.
 #include "figures.h"
 #include "wave_image.h"
 
@@ -35,7 +35,7 @@ bool prepareWave(BenchContext& context) {
     context.wavePath = context.folder + "bench-tone.wav";
     std::string error;
     progress("writing " + context.wavePath);
-    if (!writeToneWave(context.wavePath, kWaveSeconds, error)) {
+    if (!writeToneWave(context.wavePath, kWaveSeconds * 44100, error)) {
         context.report.note(error);
         return false;
     }
@@ -68,6 +68,10 @@ void measureSound(BenchContext& context, int argc, char** argv) {
         progress("stream refill");
         measureStreamRefill(context);
     }
+    if (wanted(argc, argv, "seam")) {
+        progress("loop seam");
+        measureLoopSeam(context);
+    }
     if (wanted(argc, argv, "cpu")) {
         progress("stream CPU share");
         measureStreamCpu(context);
@@ -77,7 +81,7 @@ void measureSound(BenchContext& context, int argc, char** argv) {
 
 bool wantsSound(int argc, char** argv) {
     return wanted(argc, argv, "static") || wanted(argc, argv, "refill") ||
-           wanted(argc, argv, "cpu");
+           wanted(argc, argv, "seam") || wanted(argc, argv, "cpu");
 }
 
 } // namespace

@@ -46,18 +46,18 @@ bool writeAll(HANDLE file, const unsigned char* bytes, DWORD count) {
 
 } // namespace
 
-bool writeToneWave(const std::string& path, DWORD seconds, std::string& error) {
+bool writeToneWave(const std::string& path, DWORD frames, std::string& error) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = "cannot create " + path + ", error " + std::to_string(GetLastError());
         return false;
     }
-    std::vector<unsigned char> header = waveHeader(seconds * kWaveBytesPerSecond);
+    std::vector<unsigned char> header = waveHeader(frames * 4);
     std::vector<unsigned char> second = toneSecond();
     bool ok = writeAll(file, header.data(), static_cast<DWORD>(header.size()));
-    for (DWORD s = 0; ok && s < seconds; ++s)
-        ok = writeAll(file, second.data(), static_cast<DWORD>(second.size()));
+    for (DWORD left = frames; ok && left; left -= left < 44100 ? left : 44100)
+        ok = writeAll(file, second.data(), (left < 44100 ? left : 44100) * 4);
     if (!ok)
         error = "cannot write " + path + ", error " + std::to_string(GetLastError());
     CloseHandle(file);

@@ -8,9 +8,9 @@
 // 44100 Hz, 16-bit stereo: 176400 bytes a second.
 constexpr DWORD kWaveBytesPerSecond = 44100 * 4;
 
-// Writes `seconds` of a tone as a canonical 44-byte-header WAV file. Returns false with `error`
-// set when the file cannot be written.
-bool writeToneWave(const std::string& path, DWORD seconds, std::string& error);
+// Writes `frames` frames of a tone as a canonical 44-byte-header WAV file. Returns false with
+// `error` set when the file cannot be written.
+bool writeToneWave(const std::string& path, DWORD frames, std::string& error);
 
 // Reads the whole file with one ReadFile into `buffer` (at least `size` bytes, already
 // committed). Returns the bytes read, 0 on failure.

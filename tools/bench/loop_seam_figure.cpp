@@ -1,0 +1,77 @@
+#include "bench_clock.h"
+#include "figures.h"
+#include "wave_image.h"
+
+namespace {
+
+constexpr DWORD kStreamSeconds = 2;
+constexpr DWORD kHalfBytes = kStreamSeconds * kWaveBytesPerSecond / 2;
+constexpr double kPlaySeconds = 4.5;
+constexpr int kRounds = 2;
+
+struct LoopKind {
+    const char* name;
+    std::string path;
+    std::vector<double> refills;
+};
+
+// The half of the buffer the latest tick saw the cursor in. The position is that cursor plus
+// whole buffer lengths, so it tells even after a seam set the count of wraps back to 0.
+bool inSecondHalf(DWORD position) {
+    return position % (2 * kHalfBytes) >= kHalfBytes;
+}
+
+// Plays `kind` looped for kPlaySeconds and keeps the time of each dispatch that refilled a half.
+bool playLooped(MixdeckLibrary& m, LoopKind& kind) {
+    if (!m.streamLoad(kind.path.c_str(), 0) || !m.streamPlay(0, 1))
+        return false;
+    for (const TimerDispatch& d :
+         pumpMessages(kPlaySeconds, [&m] { return m.streamGetPosition(0); }))
+        if (inSecondHalf(d.positionBefore) != inSecondHalf(d.positionAfter))
+            kind.refills.push_back(d.seconds);
+    m.streamStop(0);
+    return true;
+}
+
+} // namespace
+
+// A loop seam rewinds the file as often as the data fits in the half it fills, so a very short
+// loop costs one rewind per repetition. Side by side with refills that need no seam.
+void measureLoopSeam(BenchContext& context) {
+    MixdeckLibrary& m = context.mixdeck;
+    LoopKind kinds[] = {{"no seam (long data)", context.wavePath, {}},
+                        {"0.3 s loop", context.folder + "bench-loop-short.wav", {}},
+                        {"one-frame loop", context.folder + "bench-loop-frame.wav", {}}};
+    std::string error;
+    if (!writeToneWave(kinds[1].path, 13230, error) || !writeToneWave(kinds[2].path, 1, error)) {
+        context.report.note("Loop seam: " + error);
+        return;
+    }
+    DWORD secondsBefore = m.overrideSetting(MIXDECK_STREAM_SECONDS, kStreamSeconds, 0);
+    bool played = true;
+    for (int round = 0; played && round < kRounds; ++round)
+        for (LoopKind& kind : kinds)
+            played = played && playLooped(m, kind);
+    m.streamLoad("", 0);
+    m.overrideSetting(MIXDECK_STREAM_SECONDS, secondsBefore, 0);
+    if (!played || kinds[0].refills.empty()) {
+        context.report.note("Loop seam: a stream did not play or was never refilled; no figure.");
+        return;
+    }
+    const double plain = median(kinds[0].refills);
+    for (int k = 1; k < 3; ++k) {
+        if (kinds[k].refills.empty())
+            continue;
+        const double seam = median(kinds[k].refills);
+        context.report.add({std::string("Looping stream refill of half a buffer, ") + kinds[k].name,
+                            formatMilliseconds(seam),
+                            "refill without a seam " + formatMilliseconds(plain),
+                            formatNumber(seam / plain, 2) + "x time", "none", "-"});
+    }
+    context.report.note("Loop seam: " + std::to_string(kinds[0].refills.size()) + ", " +
+                        std::to_string(kinds[1].refills.size()) + " and " +
+                        std::to_string(kinds[2].refills.size()) +
+                        " refilling dispatches (no seam, 0.3 s loop, one-frame loop), " +
+                        std::to_string(kRounds) + " interleaved rounds of " +
+                        formatNumber(kPlaySeconds, 1) + " s each.");
+}
