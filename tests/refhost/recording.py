@@ -174,9 +174,9 @@ def check_order(segs, tag, length, looping, findings, first_gap=0):
         between = [s for s in segs if a.end <= s.start < b.start]
         silent_gap = bool(between) and all(s.kind == "silence" for s in between)
         if a.last == length - 1 and b.first == 0 and looping:
-            first_pass = seams == 0 and silent_gap and \
+            first_pass = first_gap and seams == 0 and silent_gap and \
                 abs(b.start - a.end - first_gap) <= PLATFORM_SKIP_FRAMES
-            if b.start == a.end or (first_gap and first_pass):
+            if b.start == a.end or first_pass:
                 seams += 1
             else:
                 findings.skip(f"sound {tag}: {(b.start - a.end)} frames of gap at a loop seam "

@@ -46,6 +46,19 @@ const ServiceCase serviceCases[] = {
 
 class StreamService : public LibraryTest {
   protected:
+    // One stream slot holding `data` at 1000 bytes a second (a 1000-byte
+    // buffer), played; `buffer` receives its device buffer.
+    void playOneSecondStream(const char* name, const Bytes& data, int loop, FakeBuffer** buffer) {
+        dsOverride(3, 1, 0);
+        initialise();
+        PcmFormat format;
+        format.rate = format.averageBytes = 1000;
+        const std::string file = files.write(name, pcmWave(data, format));
+        ASSERT_EQ(dsStreamLoad(file.c_str(), 0), 1);
+        *buffer = sound.lastSecondary();
+        ASSERT_EQ(dsStreamPlay(0, loop), 1);
+    }
+
     struct Run {
         Bytes heard;
         DWORD stopTick = 0; // 0: still playing at the end
@@ -171,14 +184,8 @@ TEST_F(StreamService, HeardBytesFollowTheRefillPromise) {
 }
 
 TEST_F(StreamService, PositionFallsBackWhenALoopSeamIsWritten) {
-    dsOverride(3, 1, 0);
-    initialise();
-    PcmFormat format;
-    format.rate = format.averageBytes = 1000;
-    const std::string file = files.write("loop.wav", pcmWave(pattern(1200), format));
-    ASSERT_EQ(dsStreamLoad(file.c_str(), 0), 1);
-    FakeBuffer* buffer = sound.lastSecondary();
-    ASSERT_EQ(dsStreamPlay(0, 1), 1);
+    FakeBuffer* buffer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(playOneSecondStream("loop.wav", pattern(1200), 1, &buffer));
     buffer->playCursor = 600; // refills the first half with data 1000..1199, then the seam
     tick();
     EXPECT_EQ(dsStreamGetPosition(0), 600u) << "the seam is written ahead of the cursor";
@@ -207,15 +214,9 @@ TEST_F(StreamService, TicksOfOtherTimersAndIdleSlotsDoNothing) {
 }
 
 TEST_F(StreamService, FailedPositionOrLockEndsTheTickAndTheNextRetries) {
-    dsOverride(3, 1, 0);
-    initialise();
-    PcmFormat format;
-    format.rate = format.averageBytes = 1000;
     const Bytes data = pattern(3000);
-    const std::string file = files.write("b.wav", pcmWave(data, format));
-    ASSERT_EQ(dsStreamLoad(file.c_str(), 0), 1);
-    FakeBuffer* buffer = sound.lastSecondary();
-    ASSERT_EQ(dsStreamPlay(0, 0), 1);
+    FakeBuffer* buffer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(playOneSecondStream("b.wav", data, 0, &buffer));
     buffer->playCursor = 600;
     buffer->script.set("GetCurrentPosition", DSERR_GENERIC);
     tick();
@@ -234,14 +235,8 @@ TEST_F(StreamService, FailedPositionOrLockEndsTheTickAndTheNextRetries) {
 // A file that can no longer be read at a loop seam cannot be rewound either:
 // the stream stops and the slot keeps its buffer without a file.
 TEST_F(StreamService, LoopingStreamWhoseFileIsGoneBecomesIncomplete) {
-    dsOverride(3, 1, 0);
-    initialise();
-    PcmFormat format;
-    format.rate = format.averageBytes = 1000;
-    const std::string file = files.write("c.wav", pcmWave(pattern(1200), format));
-    ASSERT_EQ(dsStreamLoad(file.c_str(), 0), 1);
-    FakeBuffer* buffer = sound.lastSecondary();
-    ASSERT_EQ(dsStreamPlay(0, 1), 1);
+    FakeBuffer* buffer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(playOneSecondStream("c.wav", pattern(1200), 1, &buffer));
     // Take the file away as a failed rewind would.
     streamSlots[0].closeWave();
     buffer->playCursor = 600;

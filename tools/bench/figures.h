@@ -4,6 +4,7 @@
 #include "host_window.h"
 #include "mixdeck_library.h"
 #include "report.h"
+#include "wave_image.h"
 
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ struct BenchContext {
     HostWindow window;
     Report report;
 };
+
+// The stream figures' buffer length in seconds, and the bytes of one half of that buffer.
+constexpr DWORD kStreamSeconds = 2;
+constexpr DWORD kStreamHalfBytes = kStreamSeconds * kWaveBytesPerSecond / 2;
 
 // Each timed pair is run this many times, interleaved, and the medians compared.
 constexpr int kRepetitions = 9;

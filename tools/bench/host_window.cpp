@@ -66,3 +66,10 @@ std::vector<TimerDispatch> pumpMessages(double seconds, const PositionProbe& pro
     }
     return dispatches;
 }
+
+bool refilledAHalf(const TimerDispatch& dispatch, DWORD halfBytes) {
+    auto inSecondHalf = [halfBytes](DWORD position) {
+        return position % (2 * halfBytes) >= halfBytes;
+    };
+    return inSecondHalf(dispatch.positionBefore) != inSecondHalf(dispatch.positionAfter);
+}

@@ -29,6 +29,11 @@ struct TimerDispatch {
     DWORD positionAfter;
 };
 
+// Whether a dispatch refilled a half of a stream buffer of `halfBytes` halves. The position is
+// the cursor the latest tick recorded plus whole buffer lengths, so the half the cursor lies in
+// tells even after a loop seam set the count of wraps back to 0.
+bool refilledAHalf(const TimerDispatch& dispatch, DWORD halfBytes);
+
 using PositionProbe = std::function<DWORD()>;
 
 // Retrieves and dispatches the thread's messages for `seconds`. Every windowless timer dispatch

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr DWORD kStreamSeconds = 2;
-constexpr DWORD kHalfBytes = kStreamSeconds * kWaveBytesPerSecond / 2;
 constexpr double kPlaySeconds = 4.5;
 constexpr int kRounds = 2;
 
@@ -15,19 +13,13 @@ struct LoopKind {
     std::vector<double> refills;
 };
 
-// The half of the buffer the latest tick saw the cursor in. The position is that cursor plus
-// whole buffer lengths, so it tells even after a seam set the count of wraps back to 0.
-bool inSecondHalf(DWORD position) {
-    return position % (2 * kHalfBytes) >= kHalfBytes;
-}
-
 // Plays `kind` looped for kPlaySeconds and keeps the time of each dispatch that refilled a half.
 bool playLooped(MixdeckLibrary& m, LoopKind& kind) {
     if (!m.streamLoad(kind.path.c_str(), 0) || !m.streamPlay(0, 1))
         return false;
     for (const TimerDispatch& d :
          pumpMessages(kPlaySeconds, [&m] { return m.streamGetPosition(0); }))
-        if (inSecondHalf(d.positionBefore) != inSecondHalf(d.positionAfter))
+        if (refilledAHalf(d, kStreamHalfBytes))
             kind.refills.push_back(d.seconds);
     m.streamStop(0);
     return true;

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr DWORD kStreamSeconds = 2;
 constexpr double kPlaySeconds = 12.5;
 
 // Read after every copy, so that no copy can be left out.
@@ -43,7 +42,7 @@ std::vector<double> timeHalfReads(const std::string& path, DWORD halfBytes, DWOR
 
 void measureStreamRefill(BenchContext& context) {
     MixdeckLibrary& m = context.mixdeck;
-    const DWORD halfBytes = kStreamSeconds * kWaveBytesPerSecond / 2;
+    const DWORD halfBytes = kStreamHalfBytes;
     DWORD secondsBefore = m.overrideSetting(MIXDECK_STREAM_SECONDS, kStreamSeconds, 0);
     if (!m.streamLoad(context.wavePath.c_str(), 0) || !m.streamPlay(0, 1)) {
         context.report.note("Stream refill: dsStreamLoad or dsStreamPlay failed; no figure.");
@@ -51,9 +50,6 @@ void measureStreamRefill(BenchContext& context) {
         m.overrideSetting(MIXDECK_STREAM_SECONDS, secondsBefore, 0);
         return;
     }
-    // The position is the cursor the latest tick recorded plus the wraps it counted: a dispatch
-    // that moved it across a multiple of half a buffer is one that refilled a half. The file is
-    // far longer than the run, so no loop seam resets the count.
     std::vector<TimerDispatch> dispatches =
         pumpMessages(kPlaySeconds, [&m] { return m.streamGetPosition(0); });
     m.streamStop(0);
@@ -62,8 +58,7 @@ void measureStreamRefill(BenchContext& context) {
 
     std::vector<double> refills, plainTicks;
     for (const TimerDispatch& d : dispatches) {
-        bool crossed = d.positionAfter / halfBytes > d.positionBefore / halfBytes;
-        (crossed ? refills : plainTicks).push_back(d.seconds);
+        (refilledAHalf(d, halfBytes) ? refills : plainTicks).push_back(d.seconds);
     }
     if (refills.empty()) {
         context.report.note("Stream refill: no timer dispatch moved the stream across a half of "
