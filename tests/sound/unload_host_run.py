@@ -30,7 +30,8 @@ VERDICTS = {
 
 def run_once(host, dll, mode):
     """Answers the exit code (negative for a signal) and the output."""
-    env = dict(os.environ, WINE_RUN_NEEDS="sound", WINE_RUN_TIMEOUT="60")
+    # The registration asks for the sound service; each attempt gets its own time limit.
+    env = dict(os.environ, WINE_RUN_TIMEOUT="60")
     with tempfile.TemporaryFile(mode="w+") as out:
         code = subprocess.run(shlex.split(os.environ["WINE_RUN"]) + [host, dll, mode],
                               env=env, stdout=out, stderr=subprocess.STDOUT,
