@@ -6,6 +6,13 @@ set(CRT_FREE_COMPILE_OPTIONS
     -fno-exceptions -fno-rtti -fno-builtin -fno-stack-protector -fno-threadsafe-statics
     -fno-asynchronous-unwind-tables -fno-unwind-tables -mno-stack-arg-probe)
 
+# Windows 95 runs on a 386DX, Windows 98 and NT 4 on a 486: 32-bit code keeps to the 386's
+# instructions. The compiler's own default, the Pentium Pro, brings CMOV, which faults on
+# every processor before it.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    list(APPEND CRT_FREE_COMPILE_OPTIONS -march=i386)
+endif()
+
 function(crt_free_compile target)
     target_compile_options(${target} PRIVATE ${CRT_FREE_COMPILE_OPTIONS})
 endfunction()
