@@ -3,24 +3,10 @@
 # the fixture's setup test and stopped, with every service it started, by its
 # cleanup test.
 #
-# RUN_UNDER_WINE: whether this machine can run this build's Windows programs.
-# A kernel without 32-bit support cannot start Wine's 32-bit loader; such a
-# machine builds and checks the 32-bit deliverables statically and runs every
-# test against the 64-bit build of the same sources.
-if(NOT DEFINED RUN_UNDER_WINE)
-    if(WINE_ARCH STREQUAL "win32")
-        execute_process(COMMAND /usr/lib/wine/wine --version
-                        RESULT_VARIABLE wine32_status OUTPUT_QUIET ERROR_QUIET)
-        if(wine32_status EQUAL 0)
-            set(can_run ON)
-        else()
-            set(can_run OFF)
-        endif()
-    else()
-        set(can_run ON)
-    endif()
-    set(RUN_UNDER_WINE ${can_run} CACHE BOOL "Run the Windows test programs under Wine")
-endif()
+# Every such test carries the label "wine". The 32-bit tree's ones need a machine that runs
+# 32-bit programs: scripts/run32 runs them natively where it can and else in an emulated guest
+# (`scripts/run32 ctest --preset win32-wine`); the tests without the label read the built files
+# and run anywhere.
 
 set(WINE_SERVICES ${PROJECT_SOURCE_DIR}/scripts/services)
 
@@ -28,17 +14,14 @@ set(WINE_SERVICES ${PROJECT_SOURCE_DIR}/scripts/services)
 #               [NEEDS sound display] [TIMEOUT seconds] [LOCKS resource...]
 #               [PREFIX name])
 # COMMAND may start with a target name (run under Wine) or any host program;
-# host programs get WINE_RUN (the emulator command line) and BUILD_DIR (the
-# folder that holds the prefix) in their environment.
+# host programs get WINE_RUN (the emulator command line), BUILD_DIR (the
+# folder that holds the prefix) and WINE_ARCH in their environment.
 # PREFIX gives a host-program test a Wine prefix of its own, with its own
 # services: for tests that change prefix-wide settings, and for tests that need
 # a display, since Wine keeps the display driver of the prefix's first desktop
 # and a prefix shared with display-less programs may have none.
 function(add_wine_test)
     cmake_parse_arguments(T "" "NAME;TIMEOUT;PREFIX" "COMMAND;NEEDS;LOCKS" ${ARGN})
-    if(NOT RUN_UNDER_WINE)
-        return()
-    endif()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
@@ -52,7 +35,7 @@ function(add_wine_test)
         add_test(NAME ${T_PREFIX}_prefix_start
                  COMMAND ${WINE_SERVICES} start ${prefix_dir} ${WINE_ARCH} ${T_NEEDS})
         set_tests_properties(${T_PREFIX}_prefix_start PROPERTIES
-            FIXTURES_SETUP prefix_${T_PREFIX} FIXTURES_REQUIRED wine TIMEOUT 900)
+            FIXTURES_SETUP prefix_${T_PREFIX} FIXTURES_REQUIRED wine TIMEOUT 900 LABELS wine)
         list(APPEND fixtures prefix_${T_PREFIX})
     else()
         set(prefix_dir ${CMAKE_BINARY_DIR})
@@ -63,7 +46,8 @@ function(add_wine_test)
     set_tests_properties(${T_NAME} PROPERTIES
         FIXTURES_REQUIRED "${fixtures}"
         TIMEOUT ${outer_timeout}
-        ENVIRONMENT "WINE_RUN_NEEDS=${needs};WINE_RUN_TIMEOUT=${T_TIMEOUT};WINE_RUN=${wine_run};BUILD_DIR=${prefix_dir};SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        LABELS wine
+        ENVIRONMENT "WINE_RUN_NEEDS=${needs};WINE_RUN_TIMEOUT=${T_TIMEOUT};WINE_RUN=${wine_run};BUILD_DIR=${prefix_dir};WINE_ARCH=${WINE_ARCH};SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     if(T_LOCKS)
         set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
     endif()
@@ -82,9 +66,7 @@ function(add_wine_gtest)
                   NEEDS ${T_NEEDS} TIMEOUT ${T_TIMEOUT} LOCKS ${T_LOCKS})
 endfunction()
 
-if(RUN_UNDER_WINE)
-    add_test(NAME wine_start COMMAND ${WINE_SERVICES} start ${CMAKE_BINARY_DIR} ${WINE_ARCH})
-    set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 900)
-    add_test(NAME wine_stop COMMAND ${WINE_SERVICES} stop ${CMAKE_BINARY_DIR} ${WINE_ARCH})
-    set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 120)
-endif()
+add_test(NAME wine_start COMMAND ${WINE_SERVICES} start ${CMAKE_BINARY_DIR} ${WINE_ARCH})
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 900 LABELS wine)
+add_test(NAME wine_stop COMMAND ${WINE_SERVICES} stop ${CMAKE_BINARY_DIR} ${WINE_ARCH})
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 120 LABELS wine)

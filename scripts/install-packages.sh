@@ -2,9 +2,13 @@
 # Installs the Debian packages the build and the tests need. Safe to run again:
 # it does nothing when everything is already there.
 set -euo pipefail
+# shellcheck source=lib/progress.sh
+. "$(dirname "$0")/lib/progress.sh"
 
 packages=(g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 pulseaudio pulseaudio-utils
-          xvfb sox espeak-ng googletest python3-pefile imagemagick)
+          xvfb sox espeak-ng googletest python3-pefile imagemagick
+          # the guest in which 32-bit programs run where this machine cannot (scripts/run32)
+          qemu-system-x86 mmdebstrap e2fsprogs)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -12,10 +16,22 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "installing: ${missing[*]}"
+echo "installing ${#missing[@]} Debian packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
 fi
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+log=$(mktemp "${TMPDIR:-/tmp}/install-packages.XXXXXX")
+status=$log.status
+trap 'rm -f "$log" "$status"' EXIT
+
+# apt's machine-readable status lines, as one short line each.
+_install() {
+    apt-get install -y -q --no-install-recommends -o APT::Status-Fd=3 "${missing[@]}" \
+        3> >(awk -F: '/^dlstatus/ { printf "downloading: %d%%\n", $3; fflush() }
+                      /^pmstatus/ { printf "installing: %d%%\n", $3; fflush() }' >"$status")
+}
+progress_log=$log show_progress "reading the package lists" apt-get update -q ||
+    { tail -n 20 "$log" >&2; exit 1; }
+progress_log=$log progress_status=$status show_progress "downloading and installing" _install ||
+    { tail -n 20 "$log" >&2; exit 1; }

@@ -4,6 +4,11 @@
 # kept under $run_dir so that stop_services ends exactly what was started here.
 
 # Arguments: build folder, Wine architecture (win32 or win64).
+# WINE_PREFIX_TEMPLATE_WIN32 / _WIN64: an archive of a fresh prefix of that
+# architecture; a new prefix is then a copy of it instead of a wineboot.
+
+# shellcheck source=progress.sh
+. "$(dirname "${BASH_SOURCE[0]}")/progress.sh"
 
 mkdir -p "${1:?build folder}"
 build_dir=$(cd "$1" && pwd)
@@ -40,11 +45,25 @@ _locked() { # run "$@" while holding the build's service lock
 _alive() { [ -f "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null; }
 
 _start_prefix() {
+    if [ "$WINEARCH" = win32 ] && ! "$wine_loader" --version >/dev/null 2>&1; then
+        echo "wine-env: this machine cannot execute 32-bit programs; run 32-bit Windows" \
+            "programs and the win32 tree's Wine tests through scripts/run32" >&2
+        return 1
+    fi
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        echo "wine-env: making the Wine prefix $WINEPREFIX (takes a while, once)" >&2
-        timeout 600 "$wine_loader" wineboot -i >/dev/null 2>&1 9>&- ||
-            { echo "wine-env: wineboot failed" >&2; return 1; }
-        timeout 120 "$wine_server" -w
+        local template_var=WINE_PREFIX_TEMPLATE_${WINEARCH^^}
+        if [ -n "${!template_var:-}" ]; then
+            # A copy of a fresh prefix of the same Wine: seconds instead of a minute.
+            mkdir -p "$WINEPREFIX" && tar -C "$WINEPREFIX" -xf "${!template_var}" ||
+                { echo "wine-env: could not copy the prefix ${!template_var}" >&2; return 1; }
+        else
+            {
+                echo "wine-env: making the Wine prefix $WINEPREFIX (takes a while, once)"
+                progress_log=/dev/null show_progress "making the Wine prefix" \
+                    timeout 600 "$wine_loader" wineboot -i 9>&-
+            } >&2 || { echo "wine-env: wineboot failed" >&2; return 1; }
+            timeout 120 "$wine_server" -w
+        fi
     fi
     if ! _alive "$run_dir/wineserver.pid"; then
         # A persistent server makes each later Wine process start in a tenth of a second.

@@ -317,8 +317,8 @@ CASES = {
 
 def sound_env():
     """The environment of this build's own sound server, started if needed."""
-    subprocess.run([os.path.join(SOURCE_DIR, "scripts/services"), "start", BUILD_DIR, "win64",
-                    "sound"], check=True, timeout=900)
+    subprocess.run([os.path.join(SOURCE_DIR, "scripts/services"), "start", BUILD_DIR,
+                    os.environ["WINE_ARCH"], "sound"], check=True, timeout=900)
     env = dict(os.environ)
     env["XDG_RUNTIME_DIR"] = os.path.join(BUILD_DIR, "run", "xdg")
     env["PULSE_SERVER"] = "unix:" + os.path.join(env["XDG_RUNTIME_DIR"], "pulse", "native")
