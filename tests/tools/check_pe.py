@@ -2,6 +2,7 @@
 
 Usage: check_pe.py launcher booklaunch.exe
        check_pe.py dll mixdeck.dll
+       check_pe.py explainer bookexplain.exe
 Prints every failed check and exits with 1 when there is one.
 """
 
@@ -62,6 +63,14 @@ LIBRARY_EXPORTS = {
     "dsStaticGetPosition", "dsStreamLoad", "dsStreamPlay", "dsStreamStop",
     "dsStreamSetFrequency", "dsStreamSetVolume", "dsStreamSetPanorama", "dsStreamIsPlaying",
     "dsStreamGetPosition",
+}
+# The launcher's calls that bookexplain answers itself. An import of one would mean that the
+# launcher's code inside bookexplain reaches the system's function: a wrongly named substitute,
+# which on i386 also needs the right stdcall decoration.
+EXPLAINER_SUBSTITUTED = {
+    "CreateProcessA", "FindResourceA", "GetModuleFileNameA", "GetPrivateProfileStringA",
+    "GetProfileStringA", "GetShortPathNameA", "GetWindowsDirectoryA", "LoadStringA",
+    "MessageBoxA", "OpenFile", "RegOpenKeyA", "RegQueryValueA", "SizeofResource",
 }
 RUNTIME_DLL_PREFIXES = ("MSVCR", "MSVCP", "UCRTBASE", "API-MS-WIN-CRT", "LIBGCC", "LIBSTDC++",
                         "LIBWINPTHREAD")
@@ -142,14 +151,23 @@ class Checker:
         self.check(not extra, f"exports what it should not: {extra}")
         self.check(not missing, f"does not export {missing}")
 
+    def check_explainer(self):
+        for entry in getattr(self.pe, "DIRECTORY_ENTRY_IMPORT", []):
+            for imp in entry.imports:
+                name = imp.name.decode() if imp.name else ""
+                self.check(name not in EXPLAINER_SUBSTITUTED,
+                           f"imports {entry.dll.decode()}!{name}, which it must answer itself")
+
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("launcher", "dll"):
+    if len(sys.argv) != 3 or sys.argv[1] not in ("launcher", "dll", "explainer"):
         print(__doc__, file=sys.stderr)
         return 2
     checker = Checker(sys.argv[2])
     if sys.argv[1] == "launcher":
         checker.check_launcher()
+    elif sys.argv[1] == "explainer":
+        checker.check_explainer()
     else:
         checker.check_library()
     for failure in checker.failures:

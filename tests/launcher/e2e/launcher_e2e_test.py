@@ -1,13 +1,18 @@
 """End-to-end tests of the real launcher under Wine.
 
 Usage: launcher_e2e_test.py LAUNCHER.exe BOOKBIND RECORD_ARGS.exe CLOSE_DIALOG.exe
-                            REMOVE_RESOURCE.exe KEEP_DESKTOP.exe [unittest arguments]
+                            REMOVE_RESOURCE.exe KEEP_DESKTOP.exe BOOKEXPLAIN.exe
+                            [unittest arguments]
 Needs WINE_RUN and BUILD_DIR (set by add_wine_test) and a display for the
 message boxes. Every case works below C:\\e2e, in the build's own prefix, and
 removes what it put into the registry, the Windows folder and the profile.
+Each setup is explained by bookexplain first: what it reports must be what the
+launcher then does, and it must start nothing itself.
 """
 
+import glob
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -17,6 +22,7 @@ import time
 import unittest
 
 LAUNCHER = BOOKBIND = RECORD_ARGS = CLOSE_DIALOG = REMOVE_RESOURCE = KEEP_DESKTOP = None
+BOOKEXPLAIN = None
 
 DRIVE_C = os.path.join(os.environ.get("BUILD_DIR", ""), "wineprefix", "drive_c")
 ROOT = os.path.join(DRIVE_C, "e2e")
@@ -231,7 +237,65 @@ class LauncherCase(unittest.TestCase):
         self.assertEqual(code, exit_code)
 
 
-class RuntimeSearch(LauncherCase):
+# bookexplain's report: a label column, then bracketed texts whose control
+# characters are spelled out.
+LABEL_WIDTH = 18
+SPELLED = {"<CR>": "\r", "<LF>": "\n", "<TAB>": "\t"}
+
+
+def unbracket(value):
+    assert value.startswith("[") and value.endswith("]"), value
+    return re.sub(r"<CR>|<LF>|<TAB>|<0x([0-9A-F]{2})>",
+                  lambda m: SPELLED.get(m.group(0)) or chr(int(m.group(1), 16)), value[1:-1])
+
+
+def report_lines(output):
+    """(label, text) for every line of a bookexplain report."""
+    return [(line[:LABEL_WIDTH].rstrip(), line[LABEL_WIDTH:])
+            for line in output.decode("cp1252").split("\r\n") if line]
+
+
+def reported_outcome(output):
+    """The outcome part of a report, as {label: text}."""
+    lines = report_lines(output)
+    start = lines.index(("Outcome", "")) + 1
+    return {label: unbracket(text) if text.startswith("[") else text
+            for label, text in lines[start:]}
+
+
+def recorded_command_lines():
+    return set(glob.glob(os.path.join(ROOT, "**", "*.cmdline"), recursive=True))
+
+
+class ExplainedCase(LauncherCase):
+    """Every setup is explained first; the outcome bookexplain reports must be
+    what the launcher then does."""
+
+    def explain(self, win_launcher, *args):
+        """Runs bookexplain on win_launcher; its whole output."""
+        before = recorded_command_lines()
+        code, output = wine(BOOKEXPLAIN, win_launcher, *args)
+        self.assertEqual(code, 0, output)
+        self.assertEqual(recorded_command_lines(), before, "bookexplain started a program")
+        return output
+
+    def assert_started(self, win_launcher, win_runtime, expected, *args):
+        outcome = reported_outcome(self.explain(win_launcher, *args))
+        super().assert_started(win_launcher, win_runtime, expected, *args)
+        self.assertEqual(outcome, {"starts": win_runtime,
+                                   "command line": self.recorded(win_runtime).decode("cp1252"),
+                                   "exit code": "0"})
+
+    def assert_message(self, win_launcher, exit_code, caption, text):
+        outcome = reported_outcome(self.explain(win_launcher))
+        code, message = self.launch(win_launcher, box=True)
+        self.assertEqual(outcome, {"message box": message[1], "caption": message[0],
+                                   "exit code": str(code)})
+        self.assertEqual(message, (caption, text))
+        self.assertEqual(code, exit_code)
+
+
+class RuntimeSearch(ExplainedCase):
     def test_program_paths(self):
         tour = "C:\\e2e\\books\\TOUR.EXE"
         quoted = b' "C:\\e2e\\books\\TOUR.EXE" '
@@ -322,7 +386,7 @@ class RuntimeSearch(LauncherCase):
                 self.assert_started(tour, runtime, expected)
 
 
-class CommandLine(LauncherCase):
+class CommandLine(ExplainedCase):
     def test_arguments_passed_through(self):
         args = ["first", "second arg", "x\\y", "%PATH%", 'q"uote', "ünï"]
         # Wine turns the argument list into a command line; the tail of that line,
@@ -348,7 +412,7 @@ class CommandLine(LauncherCase):
             '"C:\\e2e\\Bücher Ära\\rt\\VL60" "C:\\e2e\\Bücher Ära\\Tour é.exe" '.encode("cp1252"))
 
 
-class SelfStartGuard(LauncherCase):
+class SelfStartGuard(ExplainedCase):
     def test_launcher_named_like_runtime_is_not_started(self):
         self.settings(SETTINGS_PLACES[0], registered="C:\\e2e\\rt")
         launcher = self.book("C:\\e2e\\rt\\VL60.EXE")
@@ -367,7 +431,7 @@ class SelfStartGuard(LauncherCase):
         self.assert_message(launcher, 2, "VL60 Startup System", MSG_REFUSED)
 
 
-class Failures(LauncherCase):
+class Failures(ExplainedCase):
     def test_launch_errors(self):
         tour = "C:\\e2e\\books\\TOUR.EXE"
         cases = [
@@ -405,6 +469,93 @@ class Failures(LauncherCase):
                 self.assert_message(damaged, 1, "DAMAGED Startup System", text)
 
 
+class Report(ExplainedCase):
+    """What bookexplain shows of the steps, beyond the outcome the other cases compare."""
+
+    def assert_steps(self, output, expected):
+        """expected: (label, text start) pairs that must appear in this order."""
+        lines = iter(report_lines(output))
+        for label, start in expected:
+            self.assertTrue(any(l == label and t.startswith(start) for l, t in lines),
+                            f"no {label!r} line starting {start!r} in order in\n"
+                            f"{output.decode('cp1252')}")
+
+    def test_steps(self):
+        tour = "C:\\e2e\\books\\TOUR.EXE"
+        app_key = "[HKEY_LOCAL_MACHINE\\" + APP_PATHS.split("\\", 1)[1] + "]"
+        cases = [
+            # name, setup, bound launcher, bind options, expected (label, text start) lines
+            ("registry, settings file beside the book, failed attempts, full program path",
+             self.fallback_setup, tour, [],
+             [("own path", "[C:\\e2e\\books\\TOUR.EXE]"),
+              ("resource", "ZZZVLBFlags: 4 bytes: 00 00 00 00"),
+              ("registry key", app_key + ": opened"),
+              ("registry value", f"default value of {app_key}: [C:\\e2e\\app\\VL60.EXE]"),
+              ("looks for", "[C:\\e2e\\app\\ORVA.INI]: not there"),
+              ("looks for", "[C:\\e2e\\books\\ORVA.INI]: there"),
+              ("settings value", "section [registered apps], key [VL60] of "
+                                 "[C:\\e2e\\books\\ORVA.INI]: [C:\\e2e\\rt]"),
+              ("resource", "ZZZVLBSPAWNPATH: 157 bytes: flags 0x00000000, program name [VL60]"),
+              ("CreateProcessA", '[C:\\e2e\\rt\\VL60 "C:\\e2e\\books\\TOUR.EXE" ]'),
+              ("  program file", "no file for [C:\\e2e\\rt\\VL60]"),
+              ("  result", "fails: error 2"),
+              ("resource", "ZZZVLBALTPATH: 160 bytes: flags 0x00000000, program name [VL60RUN]"),
+              ("CreateProcessA", '[VL60RUN "C:\\e2e\\books\\TOUR.EXE" ]'),
+              ("win.ini value", "section [extensions], key [vlb]: none"),
+              ("settings value", "section [Vellora Load Information], key [VL60] of "
+                                 "[C:\\e2e\\books\\ORVA.INI]: [C:\\e2e\\full\\VL60.EXE]"),
+              ("CreateProcessA", '[C:\\e2e\\full\\VL60.EXE "C:\\e2e\\books\\TOUR.EXE" ]'),
+              ("  program file", "[C:\\e2e\\full\\VL60.EXE]: a "),
+              ("  result", "starts it")]),
+            ("self-start guard, then a runtime that is not a program", self.guard_setup,
+             "C:\\e2e\\rt\\VL60.EXE", [],
+             [("self-start guard", "refuses [C:\\e2e\\rt\\VL60]: it could be this book's own file"),
+              ("CreateProcessA", '[C:\\e2e\\rt\\VL60RUN "C:\\e2e\\rt\\VL60.EXE" ]'),
+              ("  program file", "[C:\\e2e\\rt\\VL60RUN.EXE]: not a program"),
+              ("  result", "fails: error 193"),
+              ("message box", "caption [VL60 Startup System], text [Vellora runtime system is "
+                              "corrupt.]")]),
+            ("names bound in on the book's drive", lambda: None, tour,
+             ["--program", "\\e2e\\rt\\MYRT", "--launcher-drive"],
+             [("resource", "ZZZVLBSPAWNPATH: 157 bytes: flags 0x00000001, program name "
+                           "[\\e2e\\rt\\MYRT], taken on the book's own drive"),
+              ("CreateProcessA", '[C:\\e2e\\rt\\MYRT "C:\\e2e\\books\\TOUR.EXE" ]')]),
+        ]
+        for name, setup, launcher, options, expected in cases:
+            with self.subTest(name):
+                self.reset()
+                setup()
+                self.book(launcher, *options)
+                self.assert_steps(self.explain(launcher), expected)
+
+    def fallback_setup(self):
+        self.assertEqual(reg("add", APP_PATHS, "/ve", "/d", "C:\\e2e\\app\\VL60.EXE", "/f"), 0)
+        self.settings(host("C:\\e2e\\books\\ORVA.INI"), registered="C:\\e2e\\rt",
+                      load_information="C:\\e2e\\full\\VL60.EXE")
+        self.runtime("C:\\e2e\\full\\VL60.EXE")
+
+    def guard_setup(self):
+        self.settings(SETTINGS_PLACES[0], registered="C:\\e2e\\rt")
+        self.runtime("C:\\e2e\\rt\\VL60RUN.EXE", b"garbage")
+
+    def test_refuses_what_it_cannot_explain(self):
+        os.makedirs(ROOT)
+        with open(host("C:\\e2e\\NOTES.TXT"), "wb") as f:
+            f.write(b"not a program")
+        cases = [
+            # name, arguments, exit code
+            ("no book", [], 2),
+            ("no such file", ["C:\\e2e\\MISSING.EXE"], 1),
+            ("not a program", ["C:\\e2e\\NOTES.TXT"], 1),
+        ]
+        for name, args, exit_code in cases:
+            with self.subTest(name):
+                code, output = wine(BOOKEXPLAIN, *args)
+                self.assertEqual(code, exit_code)
+                self.assertEqual(output, b"")
+
+
 if __name__ == "__main__":
-    LAUNCHER, BOOKBIND, RECORD_ARGS, CLOSE_DIALOG, REMOVE_RESOURCE, KEEP_DESKTOP = sys.argv[1:7]
-    unittest.main(argv=[sys.argv[0], *sys.argv[7:]], verbosity=2)
+    (LAUNCHER, BOOKBIND, RECORD_ARGS, CLOSE_DIALOG, REMOVE_RESOURCE, KEEP_DESKTOP,
+     BOOKEXPLAIN) = sys.argv[1:8]
+    unittest.main(argv=[sys.argv[0], *sys.argv[8:]], verbosity=2)

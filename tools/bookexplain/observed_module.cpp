@@ -1,0 +1,117 @@
+// The launcher's calls on its own file: its path, its strings and its resources.
+#include "explained_run.h"
+#include "import_slot.h"
+#include "launch_plan.h"
+#include "real_call.h"
+#include "resource_ids.h"
+#include "trace.h"
+
+#include <stdio.h>
+
+namespace {
+
+const char kKernel32[] = "kernel32.dll";
+const char kUser32[] = "user32.dll";
+
+HRSRC lastResource;
+std::string lastResourceName;
+
+std::string ResourceName(LPCSTR name) {
+    if (IS_INTRESOURCE(name))
+        return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
+    return name;
+}
+
+std::string HexBytes(const BYTE* data, DWORD size) {
+    std::string text;
+    for (DWORD i = 0; i < size && i < 16; ++i) {
+        char byte[4];
+        snprintf(byte, sizeof byte, " %02X", data[i]);
+        text += byte;
+    }
+    return size > 16 ? text + " ..." : text;
+}
+
+std::string PathResourceText(const void* data, DWORD size) {
+    PathResource resource;
+    if (!ParsePathResource(data, size, &resource))
+        return "too short for its flag word";
+    char flags[16];
+    snprintf(flags, sizeof flags, "0x%08lX", static_cast<unsigned long>(resource.flags));
+    std::string text = std::string("flags ") + flags + ", program name " +
+                       Bracketed(std::string(resource.name, resource.nameLength));
+    if (resource.flags & kLauncherDriveBit)
+        text += ", taken on the book's own drive";
+    return text;
+}
+
+std::string ResourceText(HMODULE module, HRSRC found, DWORD size) {
+    std::string text = std::to_string(size) + " bytes";
+    HGLOBAL loaded = LoadResource(module, found);
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data)
+        return text;
+    bool pathResource = lstrcmpiA(lastResourceName.c_str(), RES_SPAWN_PATH) == 0 ||
+                        lstrcmpiA(lastResourceName.c_str(), RES_ALT_PATH) == 0;
+    if (pathResource)
+        return text + ": " + PathResourceText(data, size);
+    return text + ":" + HexBytes(static_cast<const BYTE*>(data), size);
+}
+
+// The book, loaded as data, has no module file name: answer with the path the launcher would
+// have, under GetModuleFileNameA's contract (cut to size - 1 characters, result size).
+DWORD WINAPI ObservedGetModuleFileNameA(HMODULE module, LPSTR out, DWORD size) {
+    if (!explained.book || module != explained.book) {
+        static const auto real = RealCall(kKernel32, GetModuleFileNameA);
+        return real(module, out, size);
+    }
+    if (size == 0)
+        return 0;
+    const std::string& path = explained.bookPath;
+    DWORD copied = path.size() < size ? static_cast<DWORD>(path.size()) : size - 1;
+    CopyMemory(out, path.data(), copied);
+    out[copied] = '\0';
+    bool whole = path.size() < size;
+    if (explained.watching)
+        Line("own path", Bracketed(path) + (whole ? "" : " (does not fit: cut)"));
+    if (whole)
+        return copied;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+}
+
+int WINAPI ObservedLoadStringA(HINSTANCE instance, UINT id, LPSTR out, int size) {
+    static const auto real = RealCall(kUser32, LoadStringA);
+    int length = real(instance, id, out, size);
+    if (IsBookCall(instance))
+        Line("string " + std::to_string(id), length > 0 ? Bracketed(out) : "missing");
+    return length;
+}
+
+HRSRC WINAPI ObservedFindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
+    static const auto real = RealCall(kKernel32, FindResourceA);
+    HRSRC found = real(module, name, type);
+    if (IsBookCall(module)) {
+        lastResource = found;
+        lastResourceName = ResourceName(name);
+        if (!found)
+            Line("resource", lastResourceName + ": missing");
+    }
+    return found;
+}
+
+// The launcher asks for a resource's size last, once it has loaded and locked it.
+DWORD WINAPI ObservedSizeofResource(HMODULE module, HRSRC found) {
+    static const auto real = RealCall(kKernel32, SizeofResource);
+    DWORD size = real(module, found);
+    if (IsBookCall(module) && found == lastResource)
+        Line("resource", lastResourceName + ": " + ResourceText(module, found, size));
+    return size;
+}
+
+} // namespace
+
+IMPORT_SLOT(GetModuleFileNameA, 12, ObservedGetModuleFileNameA)
+IMPORT_SLOT(LoadStringA, 16, ObservedLoadStringA)
+IMPORT_SLOT(FindResourceA, 12, ObservedFindResourceA)
+IMPORT_SLOT(SizeofResource, 8, ObservedSizeofResource)

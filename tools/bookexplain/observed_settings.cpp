@@ -1,0 +1,140 @@
+// The launcher's reads of the machine's settings: the registry, the settings-file search, the
+// settings file and win.ini. Each is made as the launcher asks and reported.
+#include "explained_run.h"
+#include "import_slot.h"
+#include "real_call.h"
+#include "trace.h"
+
+#include <stdio.h>
+
+namespace {
+
+const char kKernel32[] = "kernel32.dll";
+const char kAdvapi32[] = "advapi32.dll";
+
+std::string lastKeyName;
+
+struct RootName {
+    HKEY key;
+    const char* name;
+};
+
+const RootName kRootNames[] = {
+    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"},
+    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"},
+    {HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
+    {HKEY_USERS, "HKEY_USERS"},
+    {HKEY_PERFORMANCE_DATA, "HKEY_PERFORMANCE_DATA"},
+    {HKEY_CURRENT_CONFIG, "HKEY_CURRENT_CONFIG"},
+    {HKEY_DYN_DATA, "HKEY_DYN_DATA"},
+};
+
+std::string KeyName(HKEY root, LPCSTR subKey) {
+    std::string name;
+    for (const RootName& row : kRootNames) {
+        if (row.key == root)
+            name = row.name;
+    }
+    if (name.empty()) {
+        char text[32];
+        snprintf(text, sizeof text, "key %p", static_cast<void*>(root));
+        name = text;
+    }
+    return subKey && *subKey ? name + "\\" + subKey : name;
+}
+
+// "section [S], key [K]" of a profile read.
+std::string EntryText(LPCSTR section, LPCSTR key) {
+    return "section " + Bracketed(section) + ", key " + Bracketed(key);
+}
+
+std::string ValueText(DWORD length, LPCSTR value) {
+    return length > 0 ? Bracketed(value) : "none";
+}
+
+// A settings file named without a folder is looked for in the Windows folder.
+std::string SettingsFileText(LPCSTR file) {
+    std::string text = Bracketed(file);
+    bool hasFolder = false;
+    for (LPCSTR p = file; *p; ++p)
+        hasFolder = hasFolder || *p == '\\' || *p == ':';
+    if (hasFolder && GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES)
+        text += " (no such file)";
+    return text;
+}
+
+LONG WINAPI ObservedRegOpenKeyA(HKEY root, LPCSTR subKey, PHKEY key) {
+    static const auto real = RealCall(kAdvapi32, RegOpenKeyA);
+    LONG status = real(root, subKey, key);
+    if (explained.watching) {
+        lastKeyName = KeyName(root, subKey);
+        Line("registry key", Bracketed(lastKeyName) +
+                                 (status == ERROR_SUCCESS ? ": opened" : ": " + ErrorText(status)));
+    }
+    return status;
+}
+
+LONG WINAPI ObservedRegQueryValueA(HKEY key, LPCSTR subKey, LPSTR value, PLONG size) {
+    static const auto real = RealCall(kAdvapi32, RegQueryValueA);
+    LONG capacity = size ? *size : 0;
+    LONG status = real(key, subKey, value, size);
+    if (explained.watching) {
+        std::string text = "default value of " + Bracketed(lastKeyName) + ": ";
+        if (status != ERROR_SUCCESS || !value) {
+            text += ErrorText(status);
+        } else {
+            // The value may be stored without its terminator.
+            LONG length = 0;
+            while (length < *size && length < capacity && value[length])
+                ++length;
+            text += Bracketed(std::string(value, length));
+        }
+        Line("registry value", text);
+    }
+    return status;
+}
+
+HFILE WINAPI ObservedOpenFile(LPCSTR path, LPOFSTRUCT info, UINT style) {
+    static const auto real = RealCall(kKernel32, OpenFile);
+    HFILE result = real(path, info, style);
+    if (explained.watching)
+        Line("looks for", Bracketed(path) + (result != HFILE_ERROR ? ": there" : ": not there"));
+    return result;
+}
+
+UINT WINAPI ObservedGetWindowsDirectoryA(LPSTR out, UINT size) {
+    static const auto real = RealCall(kKernel32, GetWindowsDirectoryA);
+    UINT length = real(out, size);
+    if (explained.watching)
+        Line("Windows folder",
+             length > 0 && length < size ? Bracketed(out) : ErrorText(GetLastError()));
+    return length;
+}
+
+DWORD WINAPI ObservedGetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback,
+                                              LPSTR value, DWORD size, LPCSTR file) {
+    static const auto real = RealCall(kKernel32, GetPrivateProfileStringA);
+    DWORD length = real(section, key, fallback, value, size, file);
+    if (explained.watching)
+        Line("settings value", EntryText(section, key) + " of " + SettingsFileText(file) + ": " +
+                                   ValueText(length, value));
+    return length;
+}
+
+DWORD WINAPI ObservedGetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR value,
+                                       DWORD size) {
+    static const auto real = RealCall(kKernel32, GetProfileStringA);
+    DWORD length = real(section, key, fallback, value, size);
+    if (explained.watching)
+        Line("win.ini value", EntryText(section, key) + ": " + ValueText(length, value));
+    return length;
+}
+
+} // namespace
+
+IMPORT_SLOT(RegOpenKeyA, 12, ObservedRegOpenKeyA)
+IMPORT_SLOT(RegQueryValueA, 16, ObservedRegQueryValueA)
+IMPORT_SLOT(OpenFile, 12, ObservedOpenFile)
+IMPORT_SLOT(GetWindowsDirectoryA, 8, ObservedGetWindowsDirectoryA)
+IMPORT_SLOT(GetPrivateProfileStringA, 24, ObservedGetPrivateProfileStringA)
+IMPORT_SLOT(GetProfileStringA, 20, ObservedGetProfileStringA)
