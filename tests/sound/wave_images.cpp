@@ -58,6 +58,16 @@ void setRiffSize(Bytes& image, DWORD size) {
         image[4 + i] = static_cast<BYTE>(size >> (8 * i));
 }
 
+Bytes truncated(Bytes image, size_t length) {
+    image.resize(length);
+    return image;
+}
+
+Bytes withRiffSize(Bytes image, DWORD size) {
+    setRiffSize(image, size);
+    return image;
+}
+
 Bytes pcmWave(const Bytes& samples, const PcmFormat& format) {
     return riffImage({chunk("fmt ", formatData(format)), chunk("data", samples)});
 }
