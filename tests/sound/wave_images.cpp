@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+PcmFormat pcmFormat(WORD channels, WORD bits, DWORD rate) {
+    PcmFormat format;
+    format.channels = channels;
+    format.bits = bits;
+    format.rate = rate;
+    format.blockAlign = static_cast<WORD>(channels * bits / 8);
+    format.averageBytes = rate * format.blockAlign;
+    return format;
+}
+
 void appendDword(Bytes& bytes, DWORD value) {
     for (int shift = 0; shift < 32; shift += 8)
         bytes.push_back(static_cast<BYTE>(value >> shift));

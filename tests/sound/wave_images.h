@@ -17,6 +17,9 @@ struct PcmFormat {
     WORD bits = 8;
 };
 
+// A PCM format with the block alignment and byte rate its channels, bits and rate imply.
+PcmFormat pcmFormat(WORD channels, WORD bits, DWORD rate);
+
 void appendDword(Bytes& bytes, DWORD value);
 void appendWord(Bytes& bytes, WORD value);
 Bytes textBytes(const char* text);

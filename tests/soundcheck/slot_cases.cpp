@@ -4,22 +4,10 @@ namespace {
 
 const Bytes samples = pattern(1000);
 
-// A PCM format of that many channels, samples per second and bits, with the
-// block alignment and byte rate they imply.
-PcmFormat pcmFormat(WORD channels, DWORD rate, WORD bits) {
-    PcmFormat format;
-    format.channels = channels;
-    format.rate = rate;
-    format.bits = bits;
-    format.blockAlign = static_cast<WORD>(channels * bits / 8);
-    format.averageBytes = rate * format.blockAlign;
-    return format;
-}
-
 } // namespace
 
 std::vector<SlotCase> slotCases() {
-    const PcmFormat mono8 = pcmFormat(1, 8000, 8);
+    const PcmFormat mono8 = pcmFormat(1, 8, 8000);
     PcmFormat noByteRate = mono8, hugeByteRate = mono8, oddByteRate = mono8, hugeBlock = mono8,
               wrongBlock = mono8, noChannels = mono8, noRate = mono8, bits12 = mono8;
     noByteRate.averageBytes = 0;
@@ -42,8 +30,8 @@ std::vector<SlotCase> slotCases() {
         {"0 channels", pcmWave(samples, noChannels)},
         {"0 samples per second", pcmWave(samples, noRate)},
         {"12 bits per sample", pcmWave(samples, bits12)},
-        {"24-bit PCM", pcmWave(Bytes(1200), pcmFormat(2, 48000, 24))},
-        {"32-bit PCM", pcmWave(Bytes(1200), pcmFormat(1, 48000, 32))},
-        {"16-bit stereo at 96 kHz", pcmWave(Bytes(4000), pcmFormat(2, 96000, 16))},
+        {"24-bit PCM", pcmWave(Bytes(1200), pcmFormat(2, 24, 48000))},
+        {"32-bit PCM", pcmWave(Bytes(1200), pcmFormat(1, 32, 48000))},
+        {"16-bit stereo at 96 kHz", pcmWave(Bytes(4000), pcmFormat(2, 16, 96000))},
     };
 }
