@@ -69,43 +69,42 @@ LONG WINAPI observedSeek(HMMIO file, LONG offset, int origin) {
     return result;
 }
 
+// The calls that answer an MMRESULT: after each the read position is out of sight.
+MMRESULT noted(WinmmFunction function, MMRESULT result, LONG count = 0) {
+    filePosition = -1;
+    note(function, 0, count, static_cast<LONG>(result));
+    return result;
+}
+
 MMRESULT WINAPI observedAscend(HMMIO file, LPMMCKINFO chunk, UINT flags) {
     static decltype(&mmioAscend) real;
-    const MMRESULT result = winmm(real, "mmioAscend") ? real(file, chunk, flags) : MMSYSERR_ERROR;
-    filePosition = -1;
-    note(WinmmFunction::ascend, 0, 0, static_cast<LONG>(result));
-    return result;
+    return noted(WinmmFunction::ascend,
+                 winmm(real, "mmioAscend") ? real(file, chunk, flags) : MMSYSERR_ERROR);
 }
 
 MMRESULT WINAPI observedGetInfo(HMMIO file, LPMMIOINFO info, UINT flags) {
     static decltype(&mmioGetInfo) real;
-    const MMRESULT result = winmm(real, "mmioGetInfo") ? real(file, info, flags) : MMSYSERR_ERROR;
-    filePosition = -1;
-    note(WinmmFunction::getInfo, 0, 0, static_cast<LONG>(result));
-    return result;
+    return noted(WinmmFunction::getInfo,
+                 winmm(real, "mmioGetInfo") ? real(file, info, flags) : MMSYSERR_ERROR);
 }
 
 MMRESULT WINAPI observedAdvance(HMMIO file, LPMMIOINFO info, UINT flags) {
     static decltype(&mmioAdvance) real;
     const MMRESULT result = winmm(real, "mmioAdvance") ? real(file, info, flags) : MMSYSERR_ERROR;
-    const LONG readable = info ? static_cast<LONG>(info->pchEndRead - info->pchNext) : 0;
-    note(WinmmFunction::advance, 0, readable, static_cast<LONG>(result));
-    return result;
+    return noted(WinmmFunction::advance, result,
+                 info ? static_cast<LONG>(info->pchEndRead - info->pchNext) : 0);
 }
 
 MMRESULT WINAPI observedSetInfo(HMMIO file, LPCMMIOINFO info, UINT flags) {
     static decltype(&mmioSetInfo) real;
-    const MMRESULT result = winmm(real, "mmioSetInfo") ? real(file, info, flags) : MMSYSERR_ERROR;
-    note(WinmmFunction::setInfo, 0, 0, static_cast<LONG>(result));
-    return result;
+    return noted(WinmmFunction::setInfo,
+                 winmm(real, "mmioSetInfo") ? real(file, info, flags) : MMSYSERR_ERROR);
 }
 
 MMRESULT WINAPI observedClose(HMMIO file, UINT flags) {
     static decltype(&mmioClose) real;
-    const MMRESULT result = winmm(real, "mmioClose") ? real(file, flags) : MMSYSERR_ERROR;
-    filePosition = -1;
-    note(WinmmFunction::close, 0, 0, static_cast<LONG>(result));
-    return result;
+    return noted(WinmmFunction::close,
+                 winmm(real, "mmioClose") ? real(file, flags) : MMSYSERR_ERROR);
 }
 
 } // namespace
