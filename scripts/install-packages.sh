@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 pulseaudio pulseaudio-utils
-          xvfb sox espeak-ng googletest python3-pefile imagemagick)
+          xvfb sox espeak-ng googletest python3-pefile imagemagick fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do
