@@ -4,14 +4,16 @@
 Prints the main job's summary: the command line the runtime received, the DirectX version, each
 call's result, the seconds heard, and whether the streamed music was heard without a gap (the
 recording must hold the music's samples unchanged, in one piece). Draws the recording's waveform
-into PICTURE.png. Exits with 1 when the music was not heard whole.
+into PICTURE.png (heard_picture.py). Exits with 1 when the music was not heard whole.
 """
 
 import array
+import os
 import re
 import struct
 import sys
-import zlib
+
+import heard_picture
 
 RATE = 44100
 FRAME = 4  # 16-bit stereo
@@ -80,15 +82,16 @@ def matching_run(heard, music, offset, anchor):
 
 def music_runs(heard, music):
     """The music as heard: a list of (first, end, offset) runs, in order, each holding music
-    frames [first, end) unchanged at recording frames shifted by offset. Each run is looked for
-    within a few seconds of recording after the previous one, from the music frame where that one
-    ended: finely for the next second of music, coarsely further on."""
+    frames [first, end) unchanged at recording frames shifted by offset. The first run is looked
+    for anywhere in the recording (the runtime starts as fast as the machine lets it), each later
+    one within a few seconds of recording after the previous one, from the music frame where that
+    one ended: finely for the next second of music, coarsely further on."""
     frames = len(music) // FRAME
     probe, step = 256, 64
     runs = []
     wanted, after = 0, 0
     while wanted < frames - probe:
-        window = heard[after * FRAME:(after + 3 * RATE) * FRAME]
+        window = heard[after * FRAME:(after + 3 * RATE) * FRAME if runs else len(heard)]
         found = None
         near = range(wanted, min(frames - probe, wanted + RATE), step)
         for k in list(near) + list(range(wanted + RATE, frames - probe, 16 * step)):
@@ -146,55 +149,30 @@ def audible_span(heard):
     return nonzero[0] // 2, nonzero[-1] // 2 + 1
 
 
-def png(path, width, height, pixels):
-    """Writes an RGB picture; pixels is a bytearray of height rows of width RGB triples."""
-    raw = b"".join(b"\0" + bytes(pixels[y * width * 3:(y + 1) * width * 3]) for y in range(height))
+def played_sounds(log):
+    """The sounds the script played, in the order of their first play: [(file, slot kind)]."""
+    loaded, played = {}, []
+    for line in log.splitlines():
+        load = re.search(r'\b(static|stream)\.load (\d+) "([^"]*)" -> 1', line)
+        if load:
+            loaded[load.group(1), load.group(2)] = load.group(3)
+        play = re.search(r"\b(static|stream)\.play (\d+) \S+ -> 1", line)
+        if play and (play.group(1), play.group(2)) in loaded:
+            sound = (loaded[play.group(1), play.group(2)], play.group(1))
+            if sound not in played:
+                played.append(sound)
+    return played
 
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
-
-
-def draw_waveform(heard, path, music_spans):
-    """Left channel above, right below; the spans where the music was heard unchanged are
-    shaded."""
-    width, lane, margin = 1200, 150, 10
-    height = 2 * lane + 3 * margin
-    pixels = bytearray(b"\xff" * width * height * 3)
-    samples = array.array("h", heard)
-    frames = len(samples) // 2
-
-    def put(x, y, colour):
-        if 0 <= x < width and 0 <= y < height:
-            pixels[(y * width + x) * 3:(y * width + x) * 3 + 3] = colour
-
-    for x in range(width):
-        lo, hi = x * frames // width, max(x * frames // width + 1, (x + 1) * frames // width)
-        in_music = any(first <= lo < end for first, end in music_spans)
-        for ch in (0, 1):
-            top = margin + ch * (lane + margin)
-            mid = top + lane // 2
-            if in_music:
-                for y in range(top, top + lane):
-                    put(x, y, b"\xe4\xf0\xe4")
-            part = samples[2 * lo + ch:2 * hi:2]
-            vmin, vmax = (min(part), max(part)) if len(part) else (0, 0)
-            y0 = mid - vmax * (lane // 2) // 32768
-            y1 = mid - vmin * (lane // 2) // 32768
-            for y in range(y0, y1 + 1):
-                put(x, y, b"\x20\x50\xa0")
-            put(x, mid, b"\x90\x90\x90")
-    for second in range(0, frames // RATE + 1):  # a tick every second
-        x = second * RATE * width // max(frames, 1)
-        for y in range(height - margin, height):
-            put(x, y, b"\x00\x00\x00")
-    png(path, width, height, pixels)
+def picture_title(log, music_name, music_seconds, recorded_seconds):
+    """What was played, and how long: "TOUR.EXE played effect.wav (static) and music.wav
+    (stream, 8.00 s): 15.70 s recorded"."""
+    book = re.search(r"book: (.*?) \(", log)
+    parts = [f"{name} ({kind}, {music_seconds:.2f} s)" if name == music_name else f"{name} ({kind})"
+             for name, kind in played_sounds(log)]
+    sounds = ", ".join(parts[:-1]) + " and " + parts[-1] if len(parts) > 1 else "".join(parts)
+    who = re.split(r"[\\/]", book.group(1))[-1] if book else "the book"
+    return f"{who} played {sounds or 'nothing'}: {recorded_seconds:.2f} s recorded from the null sink"
 
 
 def main():
@@ -224,7 +202,11 @@ def main():
     runs = music_runs(heard, music) if span else []
     whole, text = describe_music(heard, runs, music_frames)
     print(f"  streamed music: {text}")
-    draw_waveform(heard, picture, [(f + o, e + o) for f, e, o in runs])
+    music_name = os.path.basename(music_path)
+    heard_picture.draw(heard, picture, [(f + o, e + o) for f, e, o in runs],
+                       picture_title(log, music_name, music_frames / RATE, frames / RATE),
+                       f"{music_name} heard unchanged, sample for sample; a gap: lost or stuttered"
+                       if runs else f"{music_name} heard unchanged: nowhere in this recording")
     return 0 if whole and ended and ended.group(1) == "0" else 1
 
 

@@ -97,8 +97,8 @@ class ExportFuzz : public ::testing::Test {
   protected:
     void SetUp() override {
         restoreDefaultSettings();
-        const PcmFormat slow = format(1, 8, 100);
-        const PcmFormat quad = format(2, 16, 25);
+        const PcmFormat slow = pcmFormat(1, 8, 100);
+        const PcmFormat quad = pcmFormat(2, 16, 25);
         names = {std::string(), // stands for a null name
                  "",
                  files.write("short.wav", pcmWave(pattern(150), slow)),
@@ -115,16 +115,6 @@ class ExportFuzz : public ::testing::Test {
     void TearDown() override {
         dsKill();
         restoreDefaultSettings();
-    }
-
-    static PcmFormat format(WORD channels, WORD bits, DWORD rate) {
-        PcmFormat f;
-        f.channels = channels;
-        f.bits = bits;
-        f.rate = rate;
-        f.blockAlign = static_cast<WORD>(channels * bits / 8);
-        f.averageBytes = rate * f.blockAlign;
-        return f;
     }
 
     void run(unsigned seed, DWORD steps, bool faults);

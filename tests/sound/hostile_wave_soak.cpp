@@ -21,20 +21,10 @@ struct Seed {
     Bytes image;
 };
 
-PcmFormat pcm(WORD channels, WORD bits, DWORD rate) {
-    PcmFormat format;
-    format.channels = channels;
-    format.bits = bits;
-    format.rate = rate;
-    format.blockAlign = static_cast<WORD>(channels * bits / 8);
-    format.averageBytes = rate * format.blockAlign;
-    return format;
-}
-
 std::vector<Seed> seeds() {
-    const PcmFormat mono8 = pcm(1, 8, 300);
-    const PcmFormat stereo16 = pcm(2, 16, 100);
-    const PcmFormat mono16 = pcm(1, 16, 250);
+    const PcmFormat mono8 = pcmFormat(1, 8, 300);
+    const PcmFormat stereo16 = pcmFormat(2, 16, 100);
+    const PcmFormat mono16 = pcmFormat(1, 16, 250);
     const Bytes extra2 = {0, 0};
     const Bytes extra24(24, 0x11);
     return {

@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+PcmFormat pcmFormat(WORD channels, WORD bits, DWORD rate) {
+    PcmFormat format;
+    format.channels = channels;
+    format.bits = bits;
+    format.rate = rate;
+    format.blockAlign = static_cast<WORD>(channels * bits / 8);
+    format.averageBytes = rate * format.blockAlign;
+    return format;
+}
+
 void appendDword(Bytes& bytes, DWORD value) {
     for (int shift = 0; shift < 32; shift += 8)
         bytes.push_back(static_cast<BYTE>(value >> shift));
@@ -56,6 +66,16 @@ Bytes riffImage(const std::vector<Chunk>& chunks, const char* form, const char* 
 void setRiffSize(Bytes& image, DWORD size) {
     for (int i = 0; i < 4; ++i)
         image[4 + i] = static_cast<BYTE>(size >> (8 * i));
+}
+
+Bytes truncated(Bytes image, size_t length) {
+    image.resize(length);
+    return image;
+}
+
+Bytes withRiffSize(Bytes image, DWORD size) {
+    setRiffSize(image, size);
+    return image;
 }
 
 Bytes pcmWave(const Bytes& samples, const PcmFormat& format) {

@@ -17,6 +17,9 @@ struct PcmFormat {
     WORD bits = 8;
 };
 
+// A PCM format with the block alignment and byte rate its channels, bits and rate imply.
+PcmFormat pcmFormat(WORD channels, WORD bits, DWORD rate);
+
 void appendDword(Bytes& bytes, DWORD value);
 void appendWord(Bytes& bytes, WORD value);
 Bytes textBytes(const char* text);
@@ -39,6 +42,9 @@ Chunk lyingChunk(std::string id, Bytes data, DWORD declaredSize);
 Bytes riffImage(const std::vector<Chunk>& chunks, const char* form = "WAVE",
                 const char* outerId = "RIFF");
 void setRiffSize(Bytes& image, DWORD size);
+// Copies with the image cut to a length, or with another RIFF size.
+Bytes truncated(Bytes image, size_t length);
+Bytes withRiffSize(Bytes image, DWORD size);
 
 // The minimal file: "fmt " then "data".
 Bytes pcmWave(const Bytes& samples, const PcmFormat& format = PcmFormat());

@@ -1,0 +1,25 @@
+// The answers of a check of one WAV file.
+#pragma once
+
+#include "reader_view.h"
+
+#include <string>
+
+enum class Answer { yes, no, unknown };
+
+struct SlotVerdict {
+    Answer answer = Answer::no;
+    std::string reason; // empty for yes
+};
+
+struct FileCheck {
+    std::string name;
+    ReaderView view;          // what the reader saw when it opened the file and found its data
+    bool opened = false;      // the reader took the file's header and format
+    bool positioned = false;  // and found its data
+    bool formatRead = false;  // the format's 16 bytes were read, taken or not
+    WAVEFORMATEX format = {}; // those bytes; cbSize 0
+    DWORD dataBytes = 0;      // once positioned: the sample bytes the reader hands out
+    SlotVerdict staticSlot;
+    SlotVerdict streamSlot;
+};

@@ -1,0 +1,12 @@
+// The check of one WAV file: the library's own reader and slots, run on it.
+#pragma once
+
+#include "check_device.h"
+#include "file_check.h"
+
+// Opens the file with the library's reader and looks for its data, then loads
+// it into a static slot and into a stream slot of the library, with the
+// library's current settings, on the given device. Each answer is the slot's
+// own Load result; the reasons come from what the reader and the device were
+// seen to do.
+FileCheck checkFile(const std::string& name, CheckDevice& device);
