@@ -8,6 +8,7 @@
 #include "file_io.hpp"
 #include "icon_group.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
