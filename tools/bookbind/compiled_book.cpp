@@ -2,6 +2,7 @@
 
 #include "bind_error.hpp"
 #include "file_io.hpp"
+#include "icon_file.hpp"
 #include "pe_checksum.hpp"
 #include "resource_section.hpp"
 

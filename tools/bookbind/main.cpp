@@ -1,6 +1,7 @@
 // bookbind: makes compiled books from the launcher and a book file.
 #include "compiled_book.hpp"
 #include "text_encoding.hpp"
+#include "version_block.hpp"
 
 #include <cstdio>
 #include <cstring>

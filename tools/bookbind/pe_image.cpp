@@ -11,8 +11,6 @@ namespace {
 
 constexpr std::uint16_t kPe32Magic = 0x10B;
 constexpr std::uint16_t kPe32PlusMagic = 0x20B;
-constexpr std::uint32_t kResourceDirectory = 2;
-constexpr std::uint32_t kCertificateDirectory = 4;
 constexpr std::uint32_t kHighBit = 0x80000000u;
 
 bool fits(const Bytes& bytes, std::uint64_t offset, std::uint64_t size) {

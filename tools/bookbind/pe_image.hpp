@@ -42,6 +42,11 @@ constexpr std::uint16_t kRcdataType = 10;
 constexpr std::uint16_t kGroupIconType = 14;
 constexpr std::uint16_t kVersionType = 16;
 
+// Data directory indices.
+constexpr std::uint32_t kResourceDirectory = 2;
+constexpr std::uint32_t kCertificateDirectory = 4;
+constexpr std::uint32_t kBaseRelocationDirectory = 5;
+
 class PeImage {
   public:
     struct Section {
