@@ -4,16 +4,30 @@
 set(BOOKBIND_DIR ${PROJECT_SOURCE_DIR}/tools/bookbind)
 set(BOOKBIND_SOURCES
     ${BOOKBIND_DIR}/main.cpp
+    ${BOOKBIND_DIR}/book_identity.cpp
     ${BOOKBIND_DIR}/compiled_book.cpp
     ${BOOKBIND_DIR}/file_io.cpp
+    ${BOOKBIND_DIR}/icon_file.cpp
+    ${BOOKBIND_DIR}/icon_group.cpp
     ${BOOKBIND_DIR}/pe_checksum.cpp
-    ${BOOKBIND_DIR}/pe_image.cpp)
+    ${BOOKBIND_DIR}/pe_image.cpp
+    ${BOOKBIND_DIR}/resource_directory.cpp
+    ${BOOKBIND_DIR}/resource_section.cpp
+    ${BOOKBIND_DIR}/text_encoding.cpp
+    ${BOOKBIND_DIR}/version_block.cpp)
 set(BOOKBIND_HEADERS
     ${BOOKBIND_DIR}/bind_error.hpp
+    ${BOOKBIND_DIR}/book_identity.hpp
     ${BOOKBIND_DIR}/compiled_book.hpp
     ${BOOKBIND_DIR}/file_io.hpp
+    ${BOOKBIND_DIR}/icon_file.hpp
+    ${BOOKBIND_DIR}/icon_group.hpp
     ${BOOKBIND_DIR}/pe_checksum.hpp
-    ${BOOKBIND_DIR}/pe_image.hpp)
+    ${BOOKBIND_DIR}/pe_image.hpp
+    ${BOOKBIND_DIR}/resource_directory.hpp
+    ${BOOKBIND_DIR}/resource_section.hpp
+    ${BOOKBIND_DIR}/text_encoding.hpp
+    ${BOOKBIND_DIR}/version_block.hpp)
 
 find_program(HOST_CXX NAMES c++ g++ REQUIRED)
 set(BOOKBIND_HOST ${CMAKE_BINARY_DIR}/host/bookbind)

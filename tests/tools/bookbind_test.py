@@ -29,17 +29,24 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def run_windows_bookbind(*args):
+def run_windows(program, *args, encoding="utf-8"):
+    """Runs a Windows program under Wine; its output decoded from `encoding`."""
     # Output goes through files: Wine's service processes inherit pipes and keep
-    # them open long after the program has ended.
+    # them open long after the program has ended. Wine needs a UTF-8 host locale
+    # to pass non-ASCII arguments through.
     wine = shlex.split(os.environ["WINE_RUN"])
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        result = subprocess.run([*wine, WINDOWS_BOOKBIND, *args], stdout=out, stderr=err,
-                                timeout=90, env={**os.environ, "WINE_RUN_TIMEOUT": "60"})
+        result = subprocess.run([*wine, program, *args], stdout=out, stderr=err, timeout=90,
+                                env={**os.environ, "WINE_RUN_TIMEOUT": "60", "LC_ALL": "C.UTF-8"})
         out.seek(0)
         err.seek(0)
-        result.stdout, result.stderr = out.read().decode(), err.read().decode()
+        result.stdout = out.read().decode(encoding)
+        result.stderr = err.read().decode(encoding)
     return result
+
+
+def run_windows_bookbind(*args, encoding="utf-8"):
+    return run_windows(WINDOWS_BOOKBIND, *args, encoding=encoding)
 
 
 class BinderCase(unittest.TestCase):

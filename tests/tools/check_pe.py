@@ -136,7 +136,7 @@ class Checker:
                        f"book location {location} is not the file length {len(self.data)}")
         self.check(pe_layout.checksum_ok(self.pe),
                    f"header checksum {self.pe.OPTIONAL_HEADER.CheckSum:#x} is not "
-                   f"{self.pe.generate_checksum():#x}")
+                   f"{pe_layout.checksum(self.data):#x}")
 
     def check_library(self):
         self.check(self.pe.is_dll(), "not a DLL")

@@ -1,5 +1,7 @@
 """Reading a launcher's or compiled book's layout with pefile, for the host tests."""
 
+import struct
+
 import pefile
 
 RT_RCDATA = 10
@@ -44,5 +46,50 @@ def sections_end(pe):
     return max(s.PointerToRawData + s.SizeOfRawData for s in pe.sections if s.SizeOfRawData)
 
 
+def checksum(data):
+    """The header checksum the file's bytes call for. pefile's own
+    generate_checksum() sums the file as it would write it again, which is not
+    always the file: it re-encodes version texts beyond the 16-bit characters."""
+    data = bytearray(data)
+    field = load_headers(data).OPTIONAL_HEADER.get_file_offset() + 64
+    data[field:field + 4] = bytes(4)
+    total = 0
+    for (word,) in struct.iter_unpack("<H", data + b"\0" * (len(data) % 2)):
+        total += word
+        total = (total & 0xFFFF) + (total >> 16)
+    return total + len(data)
+
+
+def load_headers(data):
+    return pefile.PE(data=bytes(data), fast_load=True)
+
+
 def checksum_ok(pe):
-    return pe.OPTIONAL_HEADER.CheckSum == pe.generate_checksum()
+    return pe.OPTIONAL_HEADER.CheckSum == checksum(pe.__data__)
+
+
+def resources(pe, data):
+    """{(type, name, language): bytes} of every resource; string names as str."""
+    found = {}
+    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        for entry in kind.directory.entries:
+            for language in entry.directory.entries:
+                rva, size = language.data.struct.OffsetToData, language.data.struct.Size
+                offset = pe.get_offset_from_rva(rva)
+                key = tuple(str(e.name) if e.name is not None else e.id
+                            for e in (kind, entry, language))
+                found[key] = bytes(data[offset:offset + size])
+    return found
+
+
+def version_info(pe):
+    """(file version, product version, {key: text}) of the version resource."""
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    numbers = [(fixed.FileVersionMS, fixed.FileVersionLS),
+               (fixed.ProductVersionMS, fixed.ProductVersionLS)]
+    versions = [(ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF) for ms, ls in numbers]
+    texts = {}
+    for info in pe.FileInfo[0]:
+        for table in getattr(info, "StringTable", []):
+            texts.update({k.decode(): v.decode() for k, v in table.entries.items()})
+    return versions[0], versions[1], texts

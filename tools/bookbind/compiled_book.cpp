@@ -2,7 +2,9 @@
 
 #include "bind_error.hpp"
 #include "file_io.hpp"
+#include "icon_file.hpp"
 #include "pe_checksum.hpp"
+#include "resource_section.hpp"
 
 #include <cstring>
 #include <sstream>
@@ -92,6 +94,23 @@ std::string programName(const Bytes& bytes, const ResourceData& data) {
     return "\"" + std::string(name, static_cast<const char*>(end)) + "\"";
 }
 
+// The launcher with the book's own icon and version texts: its resource
+// section rebuilt, or the launcher as it is when there are none. Reads the
+// icon file first, so that a refused one stops the bind before any writing.
+Bytes launcherWithIdentity(const Bytes& bytes, const PeImage& image,
+                           const IdentityChanges& identity) {
+    if (!identity.any())
+        return bytes;
+    std::vector<IconImage> icon;
+    if (identity.iconFile)
+        icon = readIconFile(*identity.iconFile);
+    std::vector<Resource> resources = readResources(bytes, image);
+    if (identity.iconFile)
+        replaceIcon(resources, icon);
+    changeVersion(resources, identity.version);
+    return withResourceSection(bytes, image, resources);
+}
+
 } // namespace
 
 void finishLauncher(const std::string& launcher) {
@@ -119,31 +138,35 @@ void finishLauncher(const std::string& launcher) {
 }
 
 void bindBook(const std::string& launcher, const std::string& book, const std::string& output,
-              const PathChanges& changes) {
-    if (sameFile(output, launcher) || sameFile(output, book))
+              const PathChanges& changes, const IdentityChanges& identity) {
+    if (sameFile(output, launcher) || sameFile(output, book) ||
+        (identity.iconFile && sameFile(output, *identity.iconFile)))
         throw BindError("the output " + output + " would overwrite an input");
-    Bytes bytes = readWholeFile(launcher);
-    const PeImage image(bytes);
-    const std::uint32_t location = bookLocation(bytes, image);
-    switch (layoutOf(bytes, image, location)) {
+    const Bytes original = readWholeFile(launcher);
+    const PeImage originalImage(original);
+    const std::uint32_t location = bookLocation(original, originalImage);
+    switch (layoutOf(original, originalImage, location)) {
     case Layout::Finished:
         break;
     case Layout::CarriesBook:
         throw BindError(launcher + " already carries a book (" +
-                        std::to_string(bytes.size() - location) + " bytes at offset " +
+                        std::to_string(original.size() - location) + " bytes at offset " +
                         std::to_string(location) + ")");
     case Layout::Unfinished:
         throw BindError(launcher + " is not a finished launcher: its book location " +
                         std::to_string(location) + " does not match its length " +
-                        std::to_string(bytes.size()) + " (run bookbind finish on it)");
+                        std::to_string(original.size()) + " (run bookbind finish on it)");
     }
 
+    Bytes bytes = launcherWithIdentity(original, originalImage, identity);
+    const PeImage image(bytes);
     if (changes.program)
         setProgramName(bytes, image, kSpawnPath, *changes.program);
     if (changes.altProgram)
         setProgramName(bytes, image, kAltPath, *changes.altProgram);
     if (changes.launcherDrive)
         setLauncherDrive(bytes, image, *changes.launcherDrive);
+    setBookLocation(bytes, image, static_cast<std::uint32_t>(bytes.size()));
     writeU32(bytes, image.checksumOffset(), 0);
 
     std::ifstream in = openInput(book);
@@ -210,6 +233,7 @@ std::string describeLayout(const std::string& file) {
                  << std::dec << ", launcher drive " << ((flags & kLauncherDriveBit) ? "on" : "off")
                  << "\n";
         }
+    text << describeIdentity(readResources(bytes, image));
     return text.str();
 }
 

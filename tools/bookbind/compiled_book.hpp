@@ -2,6 +2,8 @@
 // resource records its own length, followed by the book byte for byte.
 #pragma once
 
+#include "book_identity.hpp"
+
 #include <optional>
 #include <string>
 
@@ -18,10 +20,12 @@ struct PathChanges {
 // records that length as the book location and writes the header checksum.
 void finishLauncher(const std::string& launcher);
 
-// Writes `output`: a copy of the finished launcher with `changes` applied,
-// followed by the book.
+// Writes `output`: a copy of the finished launcher with `changes` and
+// `identity` applied, followed by the book. A new icon or version text
+// rebuilds the copy's resource section; without them the copy differs from
+// the launcher only where `changes` and the checksum say.
 void bindBook(const std::string& launcher, const std::string& book, const std::string& output,
-              const PathChanges& changes);
+              const PathChanges& changes, const IdentityChanges& identity);
 
 // A readable account of a launcher's or compiled book's layout.
 std::string describeLayout(const std::string& file);

@@ -3,6 +3,7 @@
 #include "bind_error.hpp"
 
 #include <algorithm>
+#include <set>
 
 namespace bookbind {
 
@@ -10,14 +11,7 @@ namespace {
 
 constexpr std::uint16_t kPe32Magic = 0x10B;
 constexpr std::uint16_t kPe32PlusMagic = 0x20B;
-constexpr std::uint32_t kRcdataType = 10;
-constexpr std::uint32_t kResourceDirectory = 2;
-constexpr std::uint32_t kCertificateDirectory = 4;
 constexpr std::uint32_t kHighBit = 0x80000000u;
-
-std::uint16_t readU16(const Bytes& bytes, std::size_t offset) {
-    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
 
 bool fits(const Bytes& bytes, std::uint64_t offset, std::uint64_t size) {
     return offset <= bytes.size() && size <= bytes.size() - offset;
@@ -27,11 +21,24 @@ bool fits(const Bytes& bytes, std::uint64_t offset, std::uint64_t size) {
     throw BindError("not a valid PE file: " + why);
 }
 
+[[noreturn]] void damagedDirectory() {
+    throw BindError("the resource directory is damaged");
+}
+
 } // namespace
+
+std::uint16_t readU16(const Bytes& bytes, std::size_t offset) {
+    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
 
 std::uint32_t readU32(const Bytes& bytes, std::size_t offset) {
     return bytes[offset] | (bytes[offset + 1] << 8) | (bytes[offset + 2] << 16) |
            (std::uint32_t{bytes[offset + 3]} << 24);
+}
+
+void writeU16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
+    bytes[offset] = static_cast<std::uint8_t>(value);
+    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
 void writeU32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
@@ -64,14 +71,15 @@ PeImage::PeImage(const Bytes& bytes) : bytes_(bytes) {
     if (optionalSize < countOffset + 4)
         notPe("optional header too short");
     checksumOffset_ = optional + 64;
-    const std::uint32_t directoryCount = readU32(bytes, optional + countOffset);
-    const std::size_t directories = optional + countOffset + 4;
+    optionalHeader_ = optional;
+    directories_ = optional + countOffset + 4;
+    directoryCount_ = std::min<std::uint32_t>(readU32(bytes, optional + countOffset),
+                                              (optionalSize - countOffset - 4) / 8);
     auto directory = [&](std::uint32_t index, std::uint32_t& address, std::uint32_t& size) {
         address = size = 0;
-        const std::uint64_t entry = directories + 8ull * index;
-        if (index < directoryCount && entry + 8 <= optional + optionalSize) {
-            address = readU32(bytes, entry);
-            size = readU32(bytes, entry + 4);
+        if (index < directoryCount_) {
+            address = readU32(bytes, directoryEntry(index));
+            size = readU32(bytes, directoryEntry(index) + 4);
         }
     };
     std::uint32_t unused;
@@ -84,7 +92,7 @@ PeImage::PeImage(const Bytes& bytes) : bytes_(bytes) {
     rawDataEnd_ = table + 40ull * sectionCount;
     for (std::uint16_t i = 0; i < sectionCount; ++i) {
         const std::size_t s = table + 40u * i;
-        Section section{readU32(bytes, s + 12), readU32(bytes, s + 8), readU32(bytes, s + 16),
+        Section section{s, readU32(bytes, s + 12), readU32(bytes, s + 8), readU32(bytes, s + 16),
                         readU32(bytes, s + 20)};
         if (section.rawSize != 0)
             rawDataEnd_ = std::max<std::uint64_t>(rawDataEnd_, std::uint64_t{section.rawOffset} +
@@ -108,64 +116,82 @@ std::size_t PeImage::rvaToOffset(std::uint32_t rva, std::uint32_t size) const {
     throw BindError("resource data lies outside the file's sections");
 }
 
-std::vector<ResourceData> PeImage::findRcdata(const std::string& name) const {
+std::vector<ResourceData> PeImage::resources() const {
     if (resourceRva_ == 0 || resourceSize_ == 0)
         throw BindError("the file has no resources");
     const std::size_t base = rvaToOffset(resourceRva_, resourceSize_);
     const std::uint64_t end = std::uint64_t{base} + resourceSize_;
     auto need = [&](std::uint64_t offset, std::uint64_t size) {
         if (offset + size > end)
-            throw BindError("the resource directory is damaged");
+            damagedDirectory();
     };
+    // A directory reached twice would make the walk repeat itself without end.
+    std::set<std::uint32_t> visited;
     // Visits the entries of the directory at `offset` within the resource data.
     auto entries = [&](std::uint32_t offset, auto&& visit) {
         need(base + std::uint64_t{offset}, 16);
+        if (!visited.insert(offset).second)
+            damagedDirectory();
         const std::size_t dir = base + offset;
         const unsigned count = readU16(bytes_, dir + 12) + readU16(bytes_, dir + 14);
         need(dir + 16, 8ull * count);
         for (unsigned i = 0; i < count; ++i)
             visit(readU32(bytes_, dir + 16 + 8 * i), readU32(bytes_, dir + 20 + 8 * i));
     };
-    auto nameMatches = [&](std::uint32_t nameField) {
-        if (!(nameField & kHighBit))
-            return false;
-        const std::uint64_t at = base + std::uint64_t{nameField & ~kHighBit};
+    auto idOf = [&](std::uint32_t field) {
+        ResourceId id;
+        if (!(field & kHighBit)) {
+            id.number = static_cast<std::uint16_t>(field);
+            return id;
+        }
+        const std::uint64_t at = base + std::uint64_t{field & ~kHighBit};
         need(at, 2);
         const std::uint16_t length = readU16(bytes_, at);
         need(at + 2, 2ull * length);
-        if (length != name.size())
-            return false;
-        for (std::size_t i = 0; i < length; ++i) {
-            const std::uint16_t c = readU16(bytes_, at + 2 + 2 * i);
-            auto upper = [](unsigned ch) { return ch >= 'a' && ch <= 'z' ? ch - 32 : ch; };
-            if (upper(c) != upper(static_cast<unsigned char>(name[i])))
-                return false;
-        }
-        return true;
+        id.isName = true;
+        for (std::size_t i = 0; i < length; ++i)
+            id.name += static_cast<char16_t>(readU16(bytes_, at + 2 + 2 * i));
+        return id;
     };
     auto subdirectory = [](std::uint32_t field) {
         if (!(field & kHighBit))
-            throw BindError("the resource directory is damaged");
+            damagedDirectory();
         return field & ~kHighBit;
     };
 
     std::vector<ResourceData> found;
-    entries(0, [&](std::uint32_t typeName, std::uint32_t typeTarget) {
-        if (typeName != kRcdataType)
-            return;
-        entries(subdirectory(typeTarget), [&](std::uint32_t resName, std::uint32_t resTarget) {
-            if (!nameMatches(resName))
-                return;
-            entries(subdirectory(resTarget), [&](std::uint32_t language, std::uint32_t leaf) {
+    entries(0, [&](std::uint32_t typeField, std::uint32_t typeTarget) {
+        const ResourceId type = idOf(typeField);
+        entries(subdirectory(typeTarget), [&](std::uint32_t nameField, std::uint32_t nameTarget) {
+            const ResourceId name = idOf(nameField);
+            entries(subdirectory(nameTarget), [&](std::uint32_t language, std::uint32_t leaf) {
                 if (leaf & kHighBit)
-                    throw BindError("the resource directory is damaged");
+                    damagedDirectory();
                 need(base + std::uint64_t{leaf}, 16);
                 const std::uint32_t rva = readU32(bytes_, base + leaf);
                 const std::uint32_t size = readU32(bytes_, base + leaf + 4);
-                found.push_back({rvaToOffset(rva, size), size, language});
+                found.push_back({type, name, static_cast<std::uint16_t>(language),
+                                 readU32(bytes_, base + leaf + 8), rvaToOffset(rva, size), size});
             });
         });
     });
+    return found;
+}
+
+std::vector<ResourceData> PeImage::findRcdata(const std::string& name) const {
+    auto upper = [](unsigned ch) { return ch >= 'a' && ch <= 'z' ? ch - 32 : ch; };
+    auto matches = [&](const ResourceId& id) {
+        if (!id.isName || id.name.size() != name.size())
+            return false;
+        for (std::size_t i = 0; i < name.size(); ++i)
+            if (upper(id.name[i]) != upper(static_cast<unsigned char>(name[i])))
+                return false;
+        return true;
+    };
+    std::vector<ResourceData> found;
+    for (ResourceData& data : resources())
+        if (!data.type.isName && data.type.number == kRcdataType && matches(data.name))
+            found.push_back(std::move(data));
     return found;
 }
 
