@@ -6,14 +6,10 @@
 // imports, and the reader's objects are the very ones the DLL is made of.
 #include "winmm_calls.h"
 
-#include <string.h>
+#include "import_slot.h"
+#include "real_call.h"
 
-// The symbol of a DLL import pointer: stdcall functions are decorated on x86.
-#ifdef _WIN64
-#define IMPORT_POINTER(name, argumentBytes) "__imp_" #name
-#else
-#define IMPORT_POINTER(name, argumentBytes) "__imp__" #name "@" #argumentBytes
-#endif
+#include <string.h>
 
 namespace {
 
@@ -21,17 +17,6 @@ WinmmCalls* recording;
 // The offset the next mmioRead starts at; -1 after calls that move it out of
 // sight (reads through the I/O buffer, ascents).
 LONG filePosition = -1;
-
-// WinMM's own function of that name; null when WinMM cannot be had.
-template <typename Function> Function winmm(Function& found, const char* name) {
-    if (!found) {
-        HMODULE module = LoadLibraryA("winmm.dll");
-        if (module)
-            found = reinterpret_cast<Function>(
-                reinterpret_cast<void (*)(void)>(GetProcAddress(module, name)));
-    }
-    return found;
-}
 
 void note(WinmmFunction function, LONG position, LONG count, LONG result,
           const void* bytes = nullptr) {
@@ -44,16 +29,16 @@ void note(WinmmFunction function, LONG position, LONG count, LONG result,
 }
 
 HMMIO WINAPI observedOpen(LPSTR name, LPMMIOINFO info, DWORD flags) {
-    static decltype(&mmioOpenA) real;
-    HMMIO file = winmm(real, "mmioOpenA") ? real(name, info, flags) : nullptr;
+    static const auto real = RealCall("winmm.dll", mmioOpenA);
+    HMMIO file = real(name, info, flags);
     filePosition = 0;
     note(WinmmFunction::open, 0, 0, file != nullptr);
     return file;
 }
 
 LONG WINAPI observedRead(HMMIO file, HPSTR into, LONG count) {
-    static decltype(&mmioRead) real;
-    const LONG got = winmm(real, "mmioRead") ? real(file, into, count) : -1;
+    static const auto real = RealCall("winmm.dll", mmioRead);
+    const LONG got = real(file, into, count);
     const LONG start = filePosition;
     if (filePosition >= 0)
         filePosition = got >= 0 ? filePosition + got : -1;
@@ -62,8 +47,8 @@ LONG WINAPI observedRead(HMMIO file, HPSTR into, LONG count) {
 }
 
 LONG WINAPI observedSeek(HMMIO file, LONG offset, int origin) {
-    static decltype(&mmioSeek) real;
-    const LONG result = winmm(real, "mmioSeek") ? real(file, offset, origin) : -1;
+    static const auto real = RealCall("winmm.dll", mmioSeek);
+    const LONG result = real(file, offset, origin);
     filePosition = result;
     note(WinmmFunction::seek, offset, origin, result);
     return result;
@@ -77,46 +62,42 @@ MMRESULT noted(WinmmFunction function, MMRESULT result, LONG count = 0) {
 }
 
 MMRESULT WINAPI observedAscend(HMMIO file, LPMMCKINFO chunk, UINT flags) {
-    static decltype(&mmioAscend) real;
-    return noted(WinmmFunction::ascend,
-                 winmm(real, "mmioAscend") ? real(file, chunk, flags) : MMSYSERR_ERROR);
+    static const auto real = RealCall("winmm.dll", mmioAscend);
+    return noted(WinmmFunction::ascend, real(file, chunk, flags));
 }
 
 MMRESULT WINAPI observedGetInfo(HMMIO file, LPMMIOINFO info, UINT flags) {
-    static decltype(&mmioGetInfo) real;
-    return noted(WinmmFunction::getInfo,
-                 winmm(real, "mmioGetInfo") ? real(file, info, flags) : MMSYSERR_ERROR);
+    static const auto real = RealCall("winmm.dll", mmioGetInfo);
+    return noted(WinmmFunction::getInfo, real(file, info, flags));
 }
 
 MMRESULT WINAPI observedAdvance(HMMIO file, LPMMIOINFO info, UINT flags) {
-    static decltype(&mmioAdvance) real;
-    const MMRESULT result = winmm(real, "mmioAdvance") ? real(file, info, flags) : MMSYSERR_ERROR;
+    static const auto real = RealCall("winmm.dll", mmioAdvance);
+    const MMRESULT result = real(file, info, flags);
     return noted(WinmmFunction::advance, result,
                  info ? static_cast<LONG>(info->pchEndRead - info->pchNext) : 0);
 }
 
 MMRESULT WINAPI observedSetInfo(HMMIO file, LPCMMIOINFO info, UINT flags) {
-    static decltype(&mmioSetInfo) real;
-    return noted(WinmmFunction::setInfo,
-                 winmm(real, "mmioSetInfo") ? real(file, info, flags) : MMSYSERR_ERROR);
+    static const auto real = RealCall("winmm.dll", mmioSetInfo);
+    return noted(WinmmFunction::setInfo, real(file, info, flags));
 }
 
 MMRESULT WINAPI observedClose(HMMIO file, UINT flags) {
-    static decltype(&mmioClose) real;
-    return noted(WinmmFunction::close,
-                 winmm(real, "mmioClose") ? real(file, flags) : MMSYSERR_ERROR);
+    static const auto real = RealCall("winmm.dll", mmioClose);
+    return noted(WinmmFunction::close, real(file, flags));
 }
 
 } // namespace
 
-decltype(&mmioOpenA) winmmOpenPointer asm(IMPORT_POINTER(mmioOpenA, 12)) = observedOpen;
-decltype(&mmioRead) winmmReadPointer asm(IMPORT_POINTER(mmioRead, 12)) = observedRead;
-decltype(&mmioSeek) winmmSeekPointer asm(IMPORT_POINTER(mmioSeek, 12)) = observedSeek;
-decltype(&mmioAscend) winmmAscendPointer asm(IMPORT_POINTER(mmioAscend, 12)) = observedAscend;
-decltype(&mmioGetInfo) winmmGetInfoPointer asm(IMPORT_POINTER(mmioGetInfo, 12)) = observedGetInfo;
-decltype(&mmioAdvance) winmmAdvancePointer asm(IMPORT_POINTER(mmioAdvance, 12)) = observedAdvance;
-decltype(&mmioSetInfo) winmmSetInfoPointer asm(IMPORT_POINTER(mmioSetInfo, 12)) = observedSetInfo;
-decltype(&mmioClose) winmmClosePointer asm(IMPORT_POINTER(mmioClose, 8)) = observedClose;
+IMPORT_SLOT(mmioOpenA, 12, observedOpen)
+IMPORT_SLOT(mmioRead, 12, observedRead)
+IMPORT_SLOT(mmioSeek, 12, observedSeek)
+IMPORT_SLOT(mmioAscend, 12, observedAscend)
+IMPORT_SLOT(mmioGetInfo, 12, observedGetInfo)
+IMPORT_SLOT(mmioAdvance, 12, observedAdvance)
+IMPORT_SLOT(mmioSetInfo, 12, observedSetInfo)
+IMPORT_SLOT(mmioClose, 8, observedClose)
 
 WinmmRecording::WinmmRecording(WinmmCalls& calls) : previous(recording) {
     recording = &calls;

@@ -1,7 +1,8 @@
-// Substitutes for the launcher's system calls. The launcher's objects call the system through
-// import pointers (__imp__Name@N on i386, __imp_Name on x86-64); a program that defines such a
-// pointer itself gets its own definition linked instead of the import library's, so every call
-// the launcher's code makes through it reaches the substitute.
+// Substitutes for system calls, for tools and tests that watch or answer the calls of the
+// deliverables' own objects. Those objects call the system through import pointers
+// (__imp__Name@N on i386, __imp_Name on x86-64); a program that defines such a pointer itself
+// gets its own definition linked instead of the import library's, so every call the objects make
+// through it reaches the substitute.
 #pragma once
 
 #include <windows.h>

@@ -5,9 +5,12 @@ FARPROC RealProc(const char* module, const char* name) {
     // loaded yet.
     FARPROC proc = GetProcAddress(LoadLibraryA(module), name);
     if (!proc) {
-        static const char text[] = "bookexplain: a system function is missing\n";
+        static const char text[] = "a system function is missing: ";
         DWORD written;
-        WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, sizeof text - 1, &written, nullptr);
+        const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+        WriteFile(error, text, sizeof text - 1, &written, nullptr);
+        WriteFile(error, name, lstrlenA(name), &written, nullptr);
+        WriteFile(error, "\n", 1, &written, nullptr);
         ExitProcess(1);
     }
     return proc;
