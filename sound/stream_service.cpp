@@ -57,23 +57,17 @@ int DS_STREAM::refillHalf(DWORD cursor) {
     if (count < length) {
         if (looping) {
             // Data shorter than the half is written as often as it fits, so
-            // that the loop repeats back to back. Data that reads as nothing
-            // after a rewind leaves the rest of the half alone.
-            DWORD filled = count;
-            while (filled < length) {
-                if (!seekData()) {
-                    soundBuffer->Unlock(lockedData, length, nullptr, 0);
-                    soundBuffer->Stop();
-                    closeWave();
-                    playing = 0;
-                    return 0;
-                }
-                DWORD seamCount;
-                readData(length - filled, &seamCount, lockedData + filled);
-                if (seamCount == 0)
-                    break;
-                filled += seamCount;
-            }
+            // that the loop repeats back to back: a rewind and a read, and
+            // when that whole pass ends before the half does, copies of it.
+            // Data that reads as nothing after a rewind leaves the rest of
+            // the half alone.
+            if (!seekData())
+                return abandon(length);
+            DWORD passBytes;
+            readData(length - count, &passBytes, lockedData + count);
+            if (passBytes != 0 && count + passBytes < length &&
+                !repeatPass(count, count + passBytes, length))
+                return abandon(length);
             wrapBytes = 0;
         } else {
             endReached = 1;
@@ -84,4 +78,39 @@ int DS_STREAM::refillHalf(DWORD cursor) {
     }
     soundBuffer->Unlock(lockedData, length, nullptr, 0);
     return 1;
+}
+
+// The locked half after end repeats the whole pass of the data that lies at
+// [start, end), and the file is left where reading those bytes would have left
+// it. Rewinding the file for each pass instead would cost a tick millions of
+// rewinds when a few bytes of data loop through a half of megabytes.
+int DS_STREAM::repeatPass(DWORD start, DWORD end, DWORD length) {
+    const DWORD pass = end - start;
+    for (DWORD filled = end; filled < length;) {
+        DWORD run = filled - start;
+        if (run > length - filled)
+            run = length - filled;
+        memcpy(lockedData + filled, lockedData + start, run);
+        filled += run;
+    }
+    // How far into the data the last copy ended; one that ended with a pass
+    // leaves the file at the end of the data, where the next tick rewinds.
+    DWORD into = (length - start) % pass;
+    if (into == 0)
+        into = pass;
+    if (!seekData() ||
+        mmioSeek(waveFile, static_cast<LONG>(dataChunk.dwDataOffset + into), SEEK_SET) == -1)
+        return 0;
+    dataChunk.cksize -= into;
+    return 1;
+}
+
+// A file that cannot be rewound ends the stream: the slot keeps its buffer,
+// stopped, and no file (Incomplete).
+int DS_STREAM::abandon(DWORD lockedLength) {
+    soundBuffer->Unlock(lockedData, lockedLength, nullptr, 0);
+    soundBuffer->Stop();
+    closeWave();
+    playing = 0;
+    return 0;
 }

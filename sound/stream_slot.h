@@ -34,6 +34,8 @@ class DS_STREAM : public DS_STATIC {
 
   private:
     int refillHalf(DWORD cursor);
+    int repeatPass(DWORD start, DWORD end, DWORD length);
+    int abandon(DWORD lockedLength);
 };
 
 // The service timer's procedure; dsInit hands it to SetTimer.

@@ -1,6 +1,7 @@
 // The stream service by listening: a simulated play cursor moves a fixed
 // number of bytes per tick, and every byte that passes under it is "heard".
 #include "library_fixture.h"
+#include "mmio_seek_count.h"
 
 namespace {
 
@@ -246,6 +247,38 @@ TEST_F(StreamService, LoopingStreamWhoseFileIsGoneBecomesIncomplete) {
     EXPECT_EQ(buffer->outstandingLocks, 0);
     EXPECT_NE(streamSlots[0].soundBuffer, nullptr);
     EXPECT_EQ(dsStreamPlay(0, 1), 1) << "an Incomplete slot plays what its buffer holds";
+}
+
+// A few bytes looping through a half of megabytes (a format that claims a huge
+// byte rate): the half repeats the pass it read, rather than rewinding the file
+// for each of its hundreds of thousands of passes, and the next half goes on
+// where the last copy ended.
+TEST_F(StreamService, AFewLoopingBytesFillAHugeHalfFromOnePass) {
+    dsOverride(3, 1, 0);
+    initialise();
+    PcmFormat format;
+    format.rate = 300;
+    format.averageBytes = 8000000;
+    const Bytes data = pattern(6);
+    const std::string file = files.write("tiny.wav", pcmWave(data, format));
+    ASSERT_EQ(dsStreamLoad(file.c_str(), 0), 1);
+    FakeBuffer* buffer = sound.lastSecondary();
+    ASSERT_EQ(dsStreamPlay(0, 1), 1);
+    const DWORD half = 4000000;
+
+    const LONG seeksBefore = mmioSeekCalls;
+    buffer->playCursor = half; // refills the first half: a seam, then passes
+    tick();
+    EXPECT_LT(mmioSeekCalls - seeksBefore, 16) << "file seeks for one half";
+    buffer->playCursor = 0; // wrapped: refills the second half
+    tick();
+    EXPECT_LT(mmioSeekCalls - seeksBefore, 32) << "file seeks for two halves";
+
+    DWORD wrong = 0;
+    for (DWORD i = 0; i < 2 * half; ++i)
+        wrong += buffer->bytes[i] != data[i % data.size()];
+    EXPECT_EQ(wrong, 0u) << "both halves repeat the data back to back";
+    EXPECT_EQ(dsStreamStop(0), 1);
 }
 
 } // namespace
