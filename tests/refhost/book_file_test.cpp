@@ -90,8 +90,14 @@ TEST_F(BookFileTest, ExplainsWhyThereIsNoBook) {
         writeCompiledBook(uint32_t(launcher.size() + c.locationFromEnd), "");
         if (c.renameResource) {
             std::string image = fileBytes(path);
-            const char wideName[] = "Z\0Z\0Z\0V\0L\0B\0B\0O\0O\0K\0L\0O\0C\0";
-            size_t name = image.find(std::string(wideName, sizeof wideName - 1));
+            // The name as the resource directory keeps it, in UTF-16, made here: a literal of
+            // it would lie in the program too, and may come first.
+            std::string wideName;
+            for (char letter : std::string("ZZZVLBBOOKLOC")) {
+                wideName += letter;
+                wideName += '\0';
+            }
+            size_t name = image.find(wideName);
             ASSERT_NE(std::string::npos, name);
             image[name + 24] = 'X';
             writeBytes(path, image);

@@ -182,6 +182,11 @@ def check_order(segs, tag, length, looping, findings, first_gap=0):
                 findings.skip(f"sound {tag}: {(b.start - a.end)} frames of gap at a loop seam "
                               f"at {a.end / RATE:.3f}s", (tag, "seam"))
                 seams += 1
+        elif looping and b.first <= PLATFORM_SKIP_FRAMES and \
+                0 < length - 1 - a.last + b.first <= PLATFORM_SKIP_FRAMES:
+            findings.skip(f"sound {tag}: {length - 1 - a.last + b.first} frames lost across a "
+                          f"loop seam at {a.end / RATE:.3f}s", (tag, "seam"))
+            seams += 1
         elif a.last < b.first <= a.last + 1 + PLATFORM_SKIP_FRAMES:
             cause = f"underrun of {b.start - a.end} frames" if silent_gap else "glitch"
             findings.skip(f"sound {tag}: {cause} at {a.end / RATE:.3f}s, "

@@ -51,6 +51,11 @@ class CheckOrderTest(unittest.TestCase):
             ("start lost", heard(silence(5), frames(30, LENGTH)), 0, 0, 0),
             ("foreign frames", heard(frames(0, 400), array.array("h", [5, 5]), frames(401, 500)),
              0, 1, 1),
+            ("frames lost across a seam", heard(frames(0, LENGTH - 30), silence(40),
+                                                frames(72, LENGTH)), 1, 0, 1),
+            ("frames lost just after a seam", heard(frames(0, LENGTH), frames(102, LENGTH)),
+             1, 0, 1),
+            ("a seam far from the end", heard(frames(0, LENGTH - 20000), frames(0, 500)), 0, 1, 0),
         ]
         for name, samples, seams, errors, skips in cases:
             self.check(name, samples, seams, errors, skips)
