@@ -10,6 +10,20 @@
 
 set(WINE_SERVICES ${PROJECT_SOURCE_DIR}/scripts/services)
 
+# A 32-bit tree on a machine that cannot execute 32-bit code runs its Wine tests in the emulated
+# guest, where a Wine program takes several times as long: their time limits grow by this factor.
+if(NOT DEFINED WINE_TIME_SCALE)
+    set(scale 1)
+    if(WINE_ARCH STREQUAL "win32")
+        execute_process(COMMAND /usr/lib/wine/wine --version
+                        RESULT_VARIABLE wine32_status OUTPUT_QUIET ERROR_QUIET)
+        if(NOT wine32_status EQUAL 0)
+            set(scale 3)
+        endif()
+    endif()
+    set(WINE_TIME_SCALE ${scale} CACHE STRING "Factor on the Wine tests' time limits")
+endif()
+
 # add_wine_test(NAME name COMMAND program args...
 #               [NEEDS sound display] [TIMEOUT seconds] [LOCKS resource...]
 #               [PREFIX name])
@@ -25,6 +39,7 @@ function(add_wine_test)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${WINE_TIME_SCALE}")
     list(JOIN T_NEEDS " " needs)
     set(fixtures wine)
     if(T_PREFIX)
