@@ -22,16 +22,16 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
 fi
 log=$(mktemp "${TMPDIR:-/tmp}/install-packages.XXXXXX")
-status=$log.status
-trap 'rm -f "$log" "$status"' EXIT
+status_file=$log.status
+trap 'rm -f "$log" "$status_file"' EXIT
 
 # apt's machine-readable status lines, as one short line each.
 _install() {
     apt-get install -y -q --no-install-recommends -o APT::Status-Fd=3 "${missing[@]}" \
         3> >(awk -F: '/^dlstatus/ { printf "downloading: %d%%\n", $3; fflush() }
-                      /^pmstatus/ { printf "installing: %d%%\n", $3; fflush() }' >"$status")
+                      /^pmstatus/ { printf "installing: %d%%\n", $3; fflush() }' >"$status_file")
 }
 progress_log=$log show_progress "reading the package lists" apt-get update -q ||
     { tail -n 20 "$log" >&2; exit 1; }
-progress_log=$log progress_status=$status show_progress "downloading and installing" _install ||
+progress_log=$log progress_status=$status_file show_progress "downloading and installing" _install ||
     { tail -n 20 "$log" >&2; exit 1; }

@@ -40,36 +40,39 @@ _progress_status_text() {
     [ -n "$line" ] && printf ' (%s)' "$line"
 }
 
-# show_progress WHAT COMMAND...: the command's exit code is returned.
+# show_progress WHAT COMMAND...: the command's exit code is returned. The command runs in this
+# shell's scope, so the locals here carry a prefix of their own.
 show_progress() {
-    local what=$1
+    local _sp_what=$1
     shift
-    local start=$SECONDS pid status=0
+    local _sp_start=$SECONDS _sp_pid _sp_status=0
     if [ -n "${progress_log:-}" ]; then
         "$@" >>"$progress_log" 2>&1 &
     else
         "$@" &
     fi
-    pid=$!
+    _sp_pid=$!
     if [ -t 1 ]; then
-        local cols
-        cols=$(tput cols 2>/dev/null || echo 80)
-        while kill -0 "$pid" 2>/dev/null; do
-            printf '\r\033[K   %s' "$(printf '%s: %s%s' "$what" "$(duration_text $((SECONDS - start)))" \
-                "$(_progress_status_text)" | cut -c1-$((cols - 4)))"
+        local _sp_cols
+        _sp_cols=$(tput cols 2>/dev/null || echo 80)
+        while kill -0 "$_sp_pid" 2>/dev/null; do
+            printf '\r\033[K   %s' "$(printf '%s: %s%s' "$_sp_what" \
+                "$(duration_text $((SECONDS - _sp_start)))" "$(_progress_status_text)" |
+                cut -c1-$((_sp_cols - 4)))"
             sleep 1
         done
         printf '\r\033[K'
     else
-        local every=${progress_every:-20} next=$((SECONDS + ${progress_every:-20}))
-        while kill -0 "$pid" 2>/dev/null; do
-            if [ "$SECONDS" -ge "$next" ]; then
-                echo "   $what: $(duration_text $((SECONDS - start)))$(_progress_status_text)"
-                next=$((SECONDS + every))
+        local _sp_every=${progress_every:-20}
+        local _sp_next=$((SECONDS + _sp_every))
+        while kill -0 "$_sp_pid" 2>/dev/null; do
+            if [ "$SECONDS" -ge "$_sp_next" ]; then
+                echo "   $_sp_what: $(duration_text $((SECONDS - _sp_start)))$(_progress_status_text)"
+                _sp_next=$((SECONDS + _sp_every))
             fi
             sleep 1
         done
     fi
-    wait "$pid" || status=$?
-    return $status
+    wait "$_sp_pid" || _sp_status=$?
+    return $_sp_status
 }
