@@ -73,6 +73,7 @@ run_in_guest() {
         ln "$template" "$job/prefix-win32.tar" 2>/dev/null || cp "$template" "$job/prefix-win32.tar"
     fi
 
+    # Without -smap every 32-bit Wine process oopses the guest's kernel under TCG.
     local qemu=(qemu-system-x86_64 -accel tcg,thread=multi -smp 2 -m "${RUN32_MEMORY:-6144}"
         -cpu max,-smap -nodefaults -display none -no-reboot
         -kernel "$guest_dir/vmlinuz" -initrd "$guest_dir/initrd.img"

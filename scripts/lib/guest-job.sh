@@ -29,6 +29,10 @@ while IFS= read -r -d '' assignment; do
     export "${assignment?}"
 done <"$job/env"
 [ -f "$job/prefix-win32.tar" ] && export WINE_PREFIX_TEMPLATE_WIN32=$job/prefix-win32.tar
+# Under emulation Wine's sound thread now and then runs tens of milliseconds late, and the
+# PulseAudio streams' default buffers are shorter than that: without more of them the sink plays
+# silence dozens of times a second. 60 ms gave none in trials.
+export PULSE_LATENCY_MSEC=${PULSE_LATENCY_MSEC:-60}
 
 args=()
 while IFS= read -r -d '' arg; do args+=("$arg"); done <"$job/argv"
