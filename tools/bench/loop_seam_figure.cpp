@@ -27,8 +27,9 @@ bool playLooped(MixdeckLibrary& m, LoopKind& kind) {
 
 } // namespace
 
-// A loop seam rewinds the file as often as the data fits in the half it fills, so a very short
-// loop costs one rewind per repetition. Side by side with refills that need no seam.
+// A loop seam rewinds the file once and copies that pass through the rest of the half it
+// fills, so even a one-frame loop costs one rewind per refill. Side by side with refills that
+// need no seam.
 void measureLoopSeam(BenchContext& context) {
     MixdeckLibrary& m = context.mixdeck;
     LoopKind kinds[] = {{"no seam (long data)", context.wavePath, {}},
