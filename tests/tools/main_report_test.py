@@ -2,9 +2,9 @@
 """The main job's report on made-up recordings: the music is found wherever the runtime's start
 put it, and the picture carries its title and labels."""
 
-import importlib.util
 import os
 import random
+import runpy
 import subprocess
 import sys
 import tempfile
@@ -73,13 +73,11 @@ class MainReportTest(unittest.TestCase):
                             0.3, "no labels under the time axis")
 
     def test_title_names_what_was_played_and_how_long(self):
-        spec = importlib.util.spec_from_file_location("main_report", SCRIPT)
-        report = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(report)
-        self.assertEqual(report.picture_title(LOG, "music.wav", 8.0, 15.7),
+        picture_title = runpy.run_path(SCRIPT)["picture_title"]
+        self.assertEqual(picture_title(LOG, "music.wav", 8.0, 15.7),
                          "TOUR.EXE played effect.wav (static) and music.wav (stream, 8.00 s): "
                          "15.70 s recorded from the null sink")
-        self.assertEqual(report.picture_title("", "music.wav", 8.0, 1.0),
+        self.assertEqual(picture_title("", "music.wav", 8.0, 1.0),
                          "the book played nothing: 1.00 s recorded from the null sink")
 
 
