@@ -44,12 +44,6 @@ std::string FolderOf(const std::string& path) {
     return backslash == std::string::npos ? std::string() : path.substr(0, backslash);
 }
 
-std::string CurrentFolder() {
-    char folder[MAX_PATH];
-    DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
-    return length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
-}
-
 void PrintOutcome(int exitCode) {
     Heading("Outcome");
     if (explained.started) {

@@ -16,12 +16,6 @@ std::string SystemFolder(UINT(WINAPI* query)(LPSTR, UINT)) {
     return length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
 }
 
-std::string CurrentFolder() {
-    char folder[MAX_PATH];
-    DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
-    return length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
-}
-
 std::string Environment(const char* name) {
     std::vector<char> value(1024);
     DWORD length = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
@@ -62,6 +56,12 @@ bool LookUp(const std::string& name, const std::string& searchPath, std::string*
 }
 
 } // namespace
+
+std::string CurrentFolder() {
+    char folder[MAX_PATH];
+    DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
+    return length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
+}
 
 std::string ProgramSearchPath(const std::string& starterFolder) {
     std::string windows = SystemFolder(GetWindowsDirectoryA);

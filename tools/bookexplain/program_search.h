@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// The current folder; empty when it cannot be told.
+std::string CurrentFolder();
+
 // The folders searched for a program named without a folder, in the platform's order: the
 // folder of the program that starts it, the current folder, the 32-bit and the 16-bit system
 // folders, the Windows folder, then PATH.

@@ -4,12 +4,6 @@
 
 namespace {
 
-// The reader's own reads: the RIFF header, a chunk header, the format's PCM part.
-const LONG riffHeaderBytes = 12;
-const LONG chunkHeaderBytes = 8;
-const LONG pcmFormatBytes = 16;
-const FOURCC dataId = mmioFOURCC('d', 'a', 't', 'a');
-
 DWORD dwordAt(const BYTE* bytes) {
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<DWORD>(bytes[3]) << 24;
 }

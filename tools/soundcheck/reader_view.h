@@ -5,6 +5,12 @@
 
 #include "winmm_calls.h"
 
+// The reader's own reads: the RIFF header, a chunk header, the format's PCM part.
+constexpr LONG riffHeaderBytes = 12;
+constexpr LONG chunkHeaderBytes = 8;
+constexpr LONG pcmFormatBytes = 16;
+constexpr FOURCC dataId = mmioFOURCC('d', 'a', 't', 'a');
+
 struct ChunkHeader {
     DWORD offset;
     FOURCC id;

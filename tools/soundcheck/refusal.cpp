@@ -10,9 +10,6 @@ const FOURCC rifxId = mmioFOURCC('R', 'I', 'F', 'X');
 const FOURCC rf64Id = mmioFOURCC('R', 'F', '6', '4');
 const FOURCC waveForm = mmioFOURCC('W', 'A', 'V', 'E');
 const FOURCC fmtId = mmioFOURCC('f', 'm', 't', ' ');
-const FOURCC dataId = mmioFOURCC('d', 'a', 't', 'a');
-const LONG riffHeaderBytes = 12;
-const DWORD pcmFormatBytes = 16;
 const DWORD riffSizeOffset = 8;
 
 std::string number(unsigned long long value) {
@@ -120,9 +117,9 @@ std::string readerRefusal(const FileCheck& file) {
     const ChunkHeader* fmt = foundIn(view.searches.front(), fmtId);
     if (!fmt)
         return searchRefusal(view, view.searches.front(), fmtId);
-    if (fmt->size < pcmFormatBytes)
+    if (fmt->size < static_cast<DWORD>(pcmFormatBytes))
         return "its 'fmt ' chunk holds " + number(fmt->size) + " bytes: a PCM format takes 16";
-    if (view.formatBytes < static_cast<LONG>(pcmFormatBytes))
+    if (view.formatBytes < pcmFormatBytes)
         return "the file ends inside its 'fmt ' chunk";
     const WORD tag = static_cast<WORD>(view.format[0] | view.format[1] << 8);
     if (tag != WAVE_FORMAT_PCM)
