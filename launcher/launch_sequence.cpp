@@ -4,6 +4,7 @@
 #include "launch_plan.h"
 #include "launch_result.h"
 #include "messages.h"
+#include "own_path.h"
 #include "resource_ids.h"
 #include "settings_search.h"
 #include "spawn_runtime.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int kPathSize = 264;
 constexpr int kTextLimit = 261;
-constexpr DWORD kLauncherPathLimit = 260;
 
 const char kSettingsFileName[] = "ORVA.INI";
 const char kRuntimeRegistryPath[] =
@@ -23,7 +23,7 @@ const char kLoadInfoKey[] = "VL60";
 struct Launch {
     HINSTANCE instance;
     const char* tail;
-    char launcherPath[kPathSize];
+    OwnPath own;
     char section[kPathSize];
     char key[kPathSize];
     char runtimeDirectory[kPathSize];
@@ -50,10 +50,10 @@ UINT LockRcData(const char* name, UINT missingError, const void** data, DWORD* s
 }
 
 UINT TryProgram() {
-    if (!BuildCommandLine(launch.programPath, launch.launcherPath, launch.tail, launch.commandLine,
+    if (!BuildCommandLine(launch.programPath, launch.own.path, launch.tail, launch.commandLine,
                           sizeof launch.commandLine))
         return kLaunchCommandTooLong;
-    if (!CanSpawn(launch.programPath, launch.launcherPath))
+    if (!CanSpawn(launch.programPath, launch.own.path))
         return kLaunchPathNotFound;
     return SpawnRuntime(launch.commandLine);
 }
@@ -91,7 +91,7 @@ UINT RunAttempts(int attempts, UINT* internalError) {
             return result;
         }
         // A program path too long for its buffer cannot exist.
-        result = BuildProgramPath(i, launch.runtimeDirectory, resource, launch.launcherPath,
+        result = BuildProgramPath(i, launch.runtimeDirectory, resource, launch.own.path,
                                   launch.programPath, kPathSize)
                      ? TryProgram()
                      : kLaunchPathNotFound;
@@ -106,11 +106,13 @@ UINT RunAttempts(int attempts, UINT* internalError) {
 int BookLaunchMain(HINSTANCE instance, HINSTANCE, const char* tail, int) {
     launch.instance = instance;
     launch.tail = tail;
-    DWORD length = GetModuleFileNameA(instance, launch.launcherPath, kLauncherPathLimit);
-    // A cut path would name some other file.
-    if (length == 0 || length >= kLauncherPathLimit) {
-        launch.launcherPath[0] = '\0';
-        return ShowInternalError(instance, launch.launcherPath, IDS_NO_MODULE_NAME);
+    switch (ReadOwnPath(instance, SystemUnicodePathCalls(), &launch.own)) {
+    case kOwnPathUnreadable:
+        return ShowInternalError(instance, launch.own.shown, IDS_NO_MODULE_NAME);
+    case kOwnPathUnspellable:
+        return ShowStartFailure(instance, launch.own.shown, IDS_UNSPELLABLE_FOLDER);
+    case kOwnPathRead:
+        break;
     }
 
     LoadStringA(instance, IDS_RUNTIME_SECTION, launch.section, kTextLimit);
@@ -119,19 +121,19 @@ int BookLaunchMain(HINSTANCE instance, HINSTANCE, const char* tail, int) {
     const void* flags;
     DWORD flagsSize;
     if (UINT error = LockRcData(RES_FLAGS, IDS_CORRUPT_RESOURCE, &flags, &flagsSize))
-        return ShowInternalError(instance, launch.launcherPath, error);
+        return ShowInternalError(instance, launch.own.shown, error);
 
-    if (!FindSettingsFile(kSettingsFileName, kRuntimeRegistryPath, instance, kSettingsSubFolder,
-                          launch.settingsPath, kTextLimit))
+    if (!FindSettingsFile(kSettingsFileName, kRuntimeRegistryPath, launch.own.path,
+                          kSettingsSubFolder, launch.settingsPath, kTextLimit))
         lstrcpyA(launch.settingsPath, kSettingsFileName);
 
     int attempts = ReadRuntimeDirectory() ? 4 : 2;
     UINT internalError = 0;
     UINT result = RunAttempts(attempts, &internalError);
     if (internalError)
-        return ShowInternalError(instance, launch.launcherPath, internalError);
+        return ShowInternalError(instance, launch.own.shown, internalError);
     if (!LaunchSucceeded(result) && !TryNextCandidate(result))
-        return ShowLaunchError(instance, launch.launcherPath, result);
+        return ShowLaunchError(instance, launch.own.shown, result);
 
     LoadStringA(instance, IDS_ASSOCIATION_SECTION, launch.section, kTextLimit);
     LoadStringA(instance, IDS_ASSOCIATION_KEY, launch.key, kTextLimit);
@@ -151,5 +153,5 @@ int BookLaunchMain(HINSTANCE instance, HINSTANCE, const char* tail, int) {
 
     if (LaunchSucceeded(result))
         return 0;
-    return ShowLaunchError(instance, launch.launcherPath, result);
+    return ShowLaunchError(instance, launch.own.shown, result);
 }

@@ -85,7 +85,11 @@ void BuildCaption(HINSTANCE instance, const char* launcherPath, char* out, int l
 }
 
 int ShowLaunchError(HINSTANCE instance, const char* launcherPath, UINT result) {
-    ShowMessage(instance, launcherPath, LaunchErrorStringId(result));
+    return ShowStartFailure(instance, launcherPath, LaunchErrorStringId(result));
+}
+
+int ShowStartFailure(HINSTANCE instance, const char* launcherPath, UINT stringId) {
+    ShowMessage(instance, launcherPath, stringId);
     return 2;
 }
 

@@ -18,5 +18,8 @@ void BuildCaption(HINSTANCE instance, const char* launcherPath, char* out, int l
 // Shows the message for result; returns the exit code 2.
 int ShowLaunchError(HINSTANCE instance, const char* launcherPath, UINT result);
 
+// Shows message stringId for a book that cannot be started; returns the exit code 2.
+int ShowStartFailure(HINSTANCE instance, const char* launcherPath, UINT stringId);
+
 // Shows message stringId (200 to 203); returns the exit code 1.
 int ShowInternalError(HINSTANCE instance, const char* launcherPath, UINT stringId);

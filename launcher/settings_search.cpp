@@ -17,11 +17,12 @@ bool WindowsDirectory(char* path) {
     return length != 0 && length <= kSearchLimit;
 }
 
-// Short reads (result == limit) leave an unterminated, cut path: treat as no name.
-bool ModuleDirectory(HINSTANCE instance, char* path) {
-    DWORD length = GetModuleFileNameA(instance, path, kSearchLimit);
+// The launcher's own folder, from its path as the launch sequence took it.
+bool LauncherDirectory(const char* launcherPath, char* path) {
+    int length = lstrlenA(launcherPath);
     if (length == 0 || length >= kSearchLimit)
         return false;
+    CopyBytes(path, launcherPath, length + 1);
     StripLastComponent(path);
     return true;
 }
@@ -36,7 +37,7 @@ bool Choose(const char* path, char* out, int outSize) {
 
 } // namespace
 
-bool FindSettingsFile(const char* fileName, const char* registryPath, HINSTANCE instance,
+bool FindSettingsFile(const char* fileName, const char* registryPath, const char* launcherPath,
                       const char* subFolder, char* out, int outSize) {
     char path[264];
     if (registryPath && ReadRegistryDefault(registryPath, path, kSearchLimit)) {
@@ -46,7 +47,7 @@ bool FindSettingsFile(const char* fileName, const char* registryPath, HINSTANCE 
         if (FileExists(path))
             return Choose(path, out, outSize);
     }
-    if (instance && ModuleDirectory(instance, path)) {
+    if (launcherPath && LauncherDirectory(launcherPath, path)) {
         if (!AppendPathPart(path, fileName, kSearchLimit))
             return false;
         if (FileExists(path))

@@ -4,11 +4,11 @@
 
 #include <windows.h>
 
-// Tries beside the program the registry path names, beside the module of instance, in subFolder
-// of the Windows directory, and last the Windows directory itself (taken untested). Any of
-// registryPath, instance and subFolder may be null to skip its place. False, with out untouched,
-// when a path would not fit.
-bool FindSettingsFile(const char* fileName, const char* registryPath, HINSTANCE instance,
+// Tries beside the program the registry path names, beside the launcher's own file (its path as
+// the launcher opens it), in subFolder of the Windows directory, and last the Windows directory
+// itself (taken untested). Any of registryPath, launcherPath and subFolder may be null to skip
+// its place. False, with out untouched, when a path would not fit.
+bool FindSettingsFile(const char* fileName, const char* registryPath, const char* launcherPath,
                       const char* subFolder, char* out, int outSize);
 
 // Appends component with one backslash between; false, path unchanged, when the result would

@@ -29,8 +29,9 @@ class FindSettingsFileTest : public ::testing::Test {
     std::string Find(const char* fileName = kFile, int outSize = 261) {
         char out[264] = "untouched";
         std::string registryPath = ScratchRegistry::PathText("App Paths\\VL60.EXE");
-        found_ = FindSettingsFile(fileName, registryPath.c_str(), GetModuleHandleA(nullptr),
-                                  kSubFolder, out, outSize);
+        std::string launcherPath = ModuleDirectory() + "\\BOOK.EXE";
+        found_ = FindSettingsFile(fileName, registryPath.c_str(), launcherPath.c_str(), kSubFolder,
+                                  out, outSize);
         return out;
     }
 

@@ -18,7 +18,7 @@ WIN95_NT4_KERNEL32 = {
     "CloseHandle", "CompareStringA", "CreateFileA", "CreateProcessA", "ExitProcess",
     "FindClose", "FindFirstFileA", "FindNextFileA", "FindResourceA", "FreeResource",
     "GetACP", "GetCommandLineA", "GetEnvironmentVariableA", "GetFileAttributesA", "GetFileSize",
-    "GetLastError", "GetModuleFileNameA", "GetModuleHandleA", "GetOEMCP",
+    "GetLastError", "GetModuleFileNameA", "GetModuleHandleA", "GetOEMCP", "GetProcAddress",
     "GetPrivateProfileStringA", "GetProcessHeap", "GetProfileStringA", "GetShortPathNameA",
     "GetStartupInfoA", "GetSystemDirectoryA", "GetTickCount", "GetVersion",
     "GetWindowsDirectoryA", "GlobalAlloc", "GlobalFree", "GlobalLock", "GlobalReAlloc",
@@ -30,7 +30,7 @@ WIN95_NT4_KERNEL32 = {
     "lstrcmpiA", "lstrcpyA", "lstrcpynA", "lstrlenA",
 }
 LIBRARY_KERNEL32 = WIN95_NT4_KERNEL32 | {
-    "DisableThreadLibraryCalls", "FreeLibrary", "GetProcAddress", "GetVersionExA",
+    "DisableThreadLibraryCalls", "FreeLibrary", "GetVersionExA",
     "InterlockedDecrement", "InterlockedIncrement", "LoadLibraryA", "OutputDebugStringA",
     "VirtualAlloc", "VirtualFree",
 }
