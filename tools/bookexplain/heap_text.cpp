@@ -1,20 +1,10 @@
 #include "heap_text.h"
 
+#include "text.h"
+
 #include <windows.h>
 
 namespace {
-
-size_t Length(const char* text) {
-    size_t length = 0;
-    while (text[length])
-        ++length;
-    return length;
-}
-
-void Copy(char* to, const char* from, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        to[i] = from[i];
-}
 
 [[noreturn]] void OutOfMemory() {
     static const char text[] = "bookexplain: out of memory\r\n";
@@ -25,7 +15,7 @@ void Copy(char* to, const char* from, size_t count) {
 
 } // namespace
 
-Text::Text(const char* text) : Text(text, Length(text)) {}
+Text::Text(const char* text) : Text(text, TextLength(text)) {}
 
 Text::Text(const char* text, size_t length) {
     Append(text, length);
@@ -60,7 +50,7 @@ Text& Text::operator=(Text&& other) {
 }
 
 Text& Text::operator+=(const char* text) {
-    return Append(text, Length(text));
+    return Append(text, TextLength(text));
 }
 
 void Text::Reserve(size_t capacity) {
@@ -83,7 +73,7 @@ Text& Text::Append(const char* text, size_t length) {
     if (length > static_cast<size_t>(-1) / 2 - size_)
         OutOfMemory();
     Reserve(size_ + length);
-    Copy(data_ + size_, text, length);
+    CopyBytes(data_ + size_, text, length);
     size_ += length;
     data_[size_] = '\0';
     return *this;
@@ -119,7 +109,7 @@ size_t Text::FindLast(char c) const {
 }
 
 bool Text::operator==(const char* text) const {
-    size_t length = Length(text);
+    size_t length = TextLength(text);
     if (length != size_)
         return false;
     for (size_t i = 0; i < length; ++i) {

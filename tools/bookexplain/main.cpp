@@ -101,14 +101,8 @@ int Explain() {
 
 } // namespace
 
-#if defined(__i386__)
-// The loader leaves the stack 4-byte aligned; compiled code assumes 16.
-#define ENTRY_ALIGN __attribute__((force_align_arg_pointer))
-#else
-#define ENTRY_ALIGN
-#endif
-
-// No C runtime: the entry point does the start-up code's share itself.
-extern "C" ENTRY_ALIGN void WINAPI ExplainerEntry() {
+// No C runtime: the entry point does the start-up code's share itself. The i386 loader leaves the
+// stack 4-byte aligned; compiled code assumes 16.
+extern "C" __attribute__((force_align_arg_pointer)) void WINAPI ExplainerEntry() {
     ExitProcess(Explain());
 }
