@@ -3,9 +3,11 @@
 
 #include <stddef.h>
 
-// A run explains one book and ends with ExitProcess, which takes the heap back: a Text is never
-// freed, so that texts of static duration need no destructor the missing runtime would run. Each
-// copy has a buffer of its own. Running out of memory ends the program with a message.
+// A Text has no destructor, so that texts of static duration need no exit-time code from the
+// missing runtime: its buffer goes back to the heap when it grows or is replaced by a move, and
+// otherwise with the process. A run explains one book and ends, so what the temporaries keep is a
+// few kilobytes. Each copy has a buffer of its own. Running out of memory ends the program with a
+// message.
 class Text {
   public:
     constexpr Text() = default;
