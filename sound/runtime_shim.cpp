@@ -1,4 +1,4 @@
-// The memory helpers the compiler may call; only the DLL links them (the unit
+// The memory helpers the compiler may call; only the DLL and bookexplain link them (the unit
 // tests use the runtime's). Written as string instructions so that the
 // optimiser cannot turn them back into calls to themselves.
 #include <stddef.h>

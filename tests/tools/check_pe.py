@@ -72,6 +72,24 @@ EXPLAINER_SUBSTITUTED = {
     "GetProfileStringA", "GetShortPathNameA", "GetWindowsDirectoryA", "LoadStringA",
     "MessageBoxA", "OpenFile", "RegOpenKeyA", "RegQueryValueA", "SizeofResource",
 }
+# bookexplain runs where the books run, so it keeps to calls that both Windows 95 and NT 4
+# provide for real, beyond the launcher's own: none of the substituted ones.
+EXPLAINER_IMPORTS = {
+    "KERNEL32.DLL": (WIN95_NT4_KERNEL32 | {
+        # Reading the book as data, and the real functions behind the substitutes.
+        "FreeLibrary", "GetProcAddress", "LoadLibraryA", "LoadLibraryExA",
+        # The report goes to the console or a file, in the console's character set.
+        "GetConsoleMode", "GetStdHandle",
+        # The system's description of an error code.
+        "FormatMessageA",
+        # Where CreateProcessA would look for a program, and which file it would find.
+        "GetCurrentDirectoryA", "GetFullPathNameA", "SearchPathA",
+        # The pseudo handle for IsWow64Process, which is itself looked up at run time.
+        "GetCurrentProcess",
+    }) - EXPLAINER_SUBSTITUTED,
+    "USER32.DLL": WIN95_NT4_USER32 - EXPLAINER_SUBSTITUTED,
+    "ADVAPI32.DLL": LAUNCHER_IMPORTS["ADVAPI32.DLL"] - EXPLAINER_SUBSTITUTED,
+}
 RUNTIME_DLL_PREFIXES = ("MSVCR", "MSVCP", "UCRTBASE", "API-MS-WIN-CRT", "LIBGCC", "LIBSTDC++",
                         "LIBWINPTHREAD")
 
@@ -152,6 +170,8 @@ class Checker:
         self.check(not missing, f"does not export {missing}")
 
     def check_explainer(self):
+        self.check_windows_95_headers()
+        self.check_imports(EXPLAINER_IMPORTS)
         for entry in getattr(self.pe, "DIRECTORY_ENTRY_IMPORT", []):
             for imp in entry.imports:
                 name = imp.name.decode() if imp.name else ""

@@ -43,7 +43,7 @@ std::vector<unsigned char> Bytes(const Image& image) {
     return bytes;
 }
 
-std::vector<unsigned char> Text(const std::string& text) {
+std::vector<unsigned char> TextBytes(const std::string& text) {
     return std::vector<unsigned char>(text.begin(), text.end());
 }
 
@@ -119,26 +119,28 @@ TEST(JudgeImage, TellsWhatWindowsWouldStart) {
         {"DOS program", Stub(0), 0, "VL60.EXE", false, true, 0, "a DOS program"},
         {"DOS program whose new header lies past its end", Stub(0x1000, "PE"), 0, "VL60.EXE", false,
          true, 0, "a DOS program"},
-        {"text named like a program", Text("garbage"), 0, "VL60.EXE", false, false, kBadFormat,
+        {"text named like a program", TextBytes("garbage"), 0, "VL60.EXE", false, false, kBadFormat,
          "not a program"},
-        {"empty file", Text(""), 0, "VL60.EXE", false, false, kBadFormat, "not a program"},
-        {"DOS .COM program, any bytes", Text("garbage"), 0, "C:\\RT\\VL60.COM", false, true, 0,
+        {"empty file", TextBytes(""), 0, "VL60.EXE", false, false, kBadFormat, "not a program"},
+        {"DOS .COM program, any bytes", TextBytes("garbage"), 0, "C:\\RT\\VL60.COM", false, true, 0,
          "a DOS program"},
-        {"DOS .COM program on 64-bit Windows", Text("garbage"), 0, "VL60.com", true, false,
+        {"DOS .COM program on 64-bit Windows", TextBytes("garbage"), 0, "VL60.com", true, false,
          kBadFormat, "a DOS program"},
-        {"batch file", Text("@echo off"), 0, "C:\\RT\\VL60.BAT", true, true, 0, "a batch file"},
-        {"command script", Text("@echo off"), 0, "VL60.cmd", true, true, 0, "a batch file"},
-        {"extension of a folder, not of the file", Text("garbage"), 0, "C:\\RT.BAT\\VL60", false,
-         false, kBadFormat, "not a program"},
+        {"batch file", TextBytes("@echo off"), 0, "C:\\RT\\VL60.BAT", true, true, 0,
+         "a batch file"},
+        {"command script", TextBytes("@echo off"), 0, "VL60.cmd", true, true, 0, "a batch file"},
+        {"extension of a folder, not of the file", TextBytes("garbage"), 0, "C:\\RT.BAT\\VL60",
+         false, false, kBadFormat, "not a program"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         unsigned long long fileSize = c.fileSize ? c.fileSize : c.bytes.size();
         ImageVerdict verdict =
             JudgeImage(c.bytes.data(), c.bytes.size(), fileSize, c.fileName, c.windows64);
-        EXPECT_EQ(verdict.starts, c.starts) << verdict.kind;
-        EXPECT_EQ(verdict.error, c.error) << verdict.kind;
-        EXPECT_EQ(verdict.kind.rfind(c.kindStart, 0), 0u) << verdict.kind;
+        EXPECT_EQ(verdict.starts, c.starts) << verdict.kind.c_str();
+        EXPECT_EQ(verdict.error, c.error) << verdict.kind.c_str();
+        EXPECT_EQ(std::string(verdict.kind.c_str()).rfind(c.kindStart, 0), 0u)
+            << verdict.kind.c_str();
     }
 }
 
@@ -146,7 +148,7 @@ TEST(JudgeProgramFile, ReadsTheFileItJudges) {
     char self[MAX_PATH];
     ASSERT_GT(GetModuleFileNameA(nullptr, self, sizeof self), 0u);
     ImageVerdict program = JudgeProgramFile(self, Windows64());
-    EXPECT_TRUE(program.starts) << program.kind;
+    EXPECT_TRUE(program.starts) << program.kind.c_str();
 
     ImageVerdict missing = JudgeProgramFile("C:\\no such folder\\VL60.EXE", Windows64());
     EXPECT_FALSE(missing.starts);

@@ -7,7 +7,7 @@
 TEST(ProgramSearchPath, StartsWithTheStartersFolderThenTheCurrentOne) {
     char current[MAX_PATH];
     GetCurrentDirectoryA(sizeof current, current);
-    std::string path = ProgramSearchPath("C:\\BOOKS");
+    std::string path = ProgramSearchPath("C:\\BOOKS").c_str();
     EXPECT_EQ(path.rfind(std::string("C:\\BOOKS;") + current + ";", 0), 0u) << path;
     std::string windows = WindowsDirectory();
     size_t system = path.find(windows + "\\system;");
@@ -52,12 +52,12 @@ TEST(FindProgram, FindsTheFileCreateProcessWouldRun) {
         {"a folder is no program", "FOLDER.EXE \"C:\\B.EXE\" ", "", 3},
         {"missing everywhere", "VL60RUN \"C:\\B.EXE\" ", "", 3},
     };
-    const std::string searchPath = books;
+    const Text searchPath = books.c_str();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FoundProgram found = FindProgram(c.commandLine.c_str(), searchPath);
         EXPECT_EQ(found.found, !c.file.empty());
-        EXPECT_EQ(found.file, c.file);
-        EXPECT_EQ(found.tried.size(), c.tried);
+        EXPECT_STREQ(found.file.c_str(), c.file.c_str());
+        EXPECT_EQ(found.tried, c.tried);
     }
 }

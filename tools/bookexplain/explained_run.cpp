@@ -1,6 +1,7 @@
 #include "explained_run.h"
 
-ExplainedRun explained;
+// Initialised as a constant: no start-up code runs constructors here.
+ExplainedRun explained{};
 
 bool IsBookCall(HMODULE module) {
     return explained.watching && explained.book && module == explained.book;

@@ -2,23 +2,23 @@
 // substitutes that observe its calls.
 #pragma once
 
+#include "heap_text.h"
+
 #include <windows.h>
 
-#include <string>
-
 struct ExplainedRun {
-    HMODULE book;           // the book, loaded as data: it has no module file name of its own
-    std::string bookPath;   // the path the launcher would read as its own
-    std::string searchPath; // where CreateProcessA looks for a program named without a folder
-    bool watching;          // the launcher's code is running: its calls are reported
+    HMODULE book;    // the book, loaded as data: it has no module file name of its own
+    Text bookPath;   // the path the launcher would read as its own
+    Text searchPath; // where CreateProcessA looks for a program named without a folder
+    bool watching;   // the launcher's code is running: its calls are reported
 
     bool started; // CreateProcessA would have started program on commandLine
-    std::string program;
-    std::string commandLine;
+    Text program;
+    Text commandLine;
 
     bool messageShown;
-    std::string messageText;
-    std::string messageCaption;
+    Text messageText;
+    Text messageCaption;
 };
 
 extern ExplainedRun explained;

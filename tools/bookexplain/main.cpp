@@ -7,41 +7,42 @@
 #include "program_search.h"
 #include "trace.h"
 
-#include <stdio.h>
-
-#include <string>
-
 namespace {
 
 const char kUsage[] =
-    "usage: bookexplain BOOK.EXE [ARGUMENTS...]\n"
-    "  Prints every step BOOK.EXE would take if it were started here with ARGUMENTS: its own\n"
-    "  path, the resources it reads, the places searched for the settings file, the registry,\n"
-    "  settings and win.ini values read, each command line handed to CreateProcessA and whether\n"
-    "  that program would start, and the outcome. Nothing is started and no message is shown.\n";
+    "usage: bookexplain BOOK.EXE [ARGUMENTS...]\r\n"
+    "  Prints every step BOOK.EXE would take if it were started here with ARGUMENTS: its own\r\n"
+    "  path, the resources it reads, the places searched for the settings file, the registry,\r\n"
+    "  settings and win.ini values read, each command line handed to CreateProcessA and whether\r\n"
+    "  that program would start, and the outcome. Nothing is started and no message is shown.\r\n";
+
+void Print(DWORD stream, const Text& text) {
+    DWORD written;
+    WriteFile(GetStdHandle(stream), text.c_str(), static_cast<DWORD>(text.size()), &written,
+              nullptr);
+}
 
 // The first token of the command-line tail, as the launcher's tail scan delimits it, unquoted.
-std::string FirstToken(const char* tail, const char* rest) {
-    std::string token(tail, rest);
-    while (!token.empty() && static_cast<unsigned char>(token.back()) <= ' ')
-        token.pop_back();
-    if (!token.empty() && token.front() == '"') {
-        token.erase(0, 1);
-        if (!token.empty() && token.back() == '"')
-            token.pop_back();
+Text FirstToken(const char* tail, const char* rest) {
+    while (rest > tail && static_cast<unsigned char>(rest[-1]) <= ' ')
+        --rest;
+    if (rest > tail && *tail == '"') {
+        ++tail;
+        if (rest > tail && rest[-1] == '"')
+            --rest;
     }
-    return token;
+    return Text(tail, rest - tail);
 }
 
-std::string FullPath(const std::string& path) {
+Text FullPath(const Text& path) {
     char full[MAX_PATH];
     DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    return length > 0 && length < sizeof full ? std::string(full, length) : path;
+    return length > 0 && length < sizeof full ? Text(full, length) : path;
 }
 
-std::string FolderOf(const std::string& path) {
-    size_t backslash = path.rfind('\\');
-    return backslash == std::string::npos ? std::string() : path.substr(0, backslash);
+Text FolderOf(const Text& path) {
+    size_t backslash = path.FindLast('\\');
+    return backslash == Text::npos ? Text() : Text(path.c_str(), backslash);
 }
 
 void PrintOutcome(int exitCode) {
@@ -55,28 +56,26 @@ void PrintOutcome(int exitCode) {
     } else {
         Line("nothing", "no program started and no message shown");
     }
-    Line("exit code", std::to_string(exitCode));
+    Line("exit code", exitCode < 0 ? "-" + Decimal(0UL - exitCode) : Decimal(exitCode));
 }
 
-} // namespace
-
-int main() {
+int Explain() {
     const char* tail = CommandTail(GetCommandLineA());
     const char* arguments = CommandTail(tail);
-    std::string book = FirstToken(tail, arguments);
+    Text book = FirstToken(tail, arguments);
     if (book.empty()) {
-        fprintf(stderr, "bookexplain: no book given\n%s", kUsage);
+        Print(STD_ERROR_HANDLE, Text("bookexplain: no book given\r\n") + kUsage);
         return 2;
     }
     if (book == "--help" || book == "-h" || book == "/?") {
-        fputs(kUsage, stdout);
+        Print(STD_OUTPUT_HANDLE, kUsage);
         return 0;
     }
     explained.bookPath = FullPath(book);
     explained.book = LoadLibraryExA(explained.bookPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!explained.book) {
-        fprintf(stderr, "bookexplain: cannot read %s as a Windows program: %s\n",
-                explained.bookPath.c_str(), ErrorText(GetLastError()).c_str());
+        Print(STD_ERROR_HANDLE, "bookexplain: cannot read " + explained.bookPath +
+                                    " as a Windows program: " + ErrorText(GetLastError()) + "\r\n");
         return 1;
     }
     explained.searchPath = ProgramSearchPath(FolderOf(explained.bookPath));
@@ -98,4 +97,12 @@ int main() {
     PrintOutcome(exitCode);
     FreeLibrary(explained.book);
     return 0;
+}
+
+} // namespace
+
+// No C runtime: the entry point does the start-up code's share itself. The i386 loader leaves the
+// stack 4-byte aligned; compiled code assumes 16.
+extern "C" __attribute__((force_align_arg_pointer)) void WINAPI ExplainerEntry() {
+    ExitProcess(Explain());
 }

@@ -6,47 +6,40 @@
 #include "resource_ids.h"
 #include "trace.h"
 
-#include <stdio.h>
-
 namespace {
 
 const char kKernel32[] = "kernel32.dll";
 const char kUser32[] = "user32.dll";
 
 HRSRC lastResource;
-std::string lastResourceName;
+Text lastResourceName;
 
-std::string ResourceName(LPCSTR name) {
+Text ResourceName(LPCSTR name) {
     if (IS_INTRESOURCE(name))
-        return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
+        return "#" + Decimal(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name)));
     return name;
 }
 
-std::string HexBytes(const BYTE* data, DWORD size) {
-    std::string text;
-    for (DWORD i = 0; i < size && i < 16; ++i) {
-        char byte[4];
-        snprintf(byte, sizeof byte, " %02X", data[i]);
-        text += byte;
-    }
+Text HexBytes(const BYTE* data, DWORD size) {
+    Text text;
+    for (DWORD i = 0; i < size && i < 16; ++i)
+        text += " " + Hex(data[i], 2);
     return size > 16 ? text + " ..." : text;
 }
 
-std::string PathResourceText(const void* data, DWORD size) {
+Text PathResourceText(const void* data, DWORD size) {
     PathResource resource;
     if (!ParsePathResource(data, size, &resource))
         return "too short for its flag word";
-    char flags[16];
-    snprintf(flags, sizeof flags, "0x%08lX", static_cast<unsigned long>(resource.flags));
-    std::string text = std::string("flags ") + flags + ", program name " +
-                       Bracketed(std::string(resource.name, resource.nameLength));
+    Text text = "flags 0x" + Hex(resource.flags, 8) + ", program name " +
+                Bracketed(Text(resource.name, resource.nameLength));
     if (resource.flags & kLauncherDriveBit)
         text += ", taken on the book's own drive";
     return text;
 }
 
-std::string ResourceText(HMODULE module, HRSRC found, DWORD size) {
-    std::string text = std::to_string(size) + " bytes";
+Text ResourceText(HMODULE module, HRSRC found, DWORD size) {
+    Text text = Decimal(size) + " bytes";
     HGLOBAL loaded = LoadResource(module, found);
     const void* data = loaded ? LockResource(loaded) : nullptr;
     if (!data)
@@ -67,9 +60,9 @@ DWORD WINAPI ObservedGetModuleFileNameA(HMODULE module, LPSTR out, DWORD size) {
     }
     if (size == 0)
         return 0;
-    const std::string& path = explained.bookPath;
+    const Text& path = explained.bookPath;
     DWORD copied = path.size() < size ? static_cast<DWORD>(path.size()) : size - 1;
-    CopyMemory(out, path.data(), copied);
+    CopyMemory(out, path.c_str(), copied);
     out[copied] = '\0';
     bool whole = path.size() < size;
     if (explained.watching)
@@ -84,7 +77,7 @@ int WINAPI ObservedLoadStringA(HINSTANCE instance, UINT id, LPSTR out, int size)
     static const auto real = RealCall(kUser32, LoadStringA);
     int length = real(instance, id, out, size);
     if (IsBookCall(instance))
-        Line("string " + std::to_string(id), length > 0 ? Bracketed(out) : "missing");
+        Line("string " + Decimal(id), length > 0 ? Bracketed(out) : "missing");
     return length;
 }
 

@@ -5,14 +5,12 @@
 #include "real_call.h"
 #include "trace.h"
 
-#include <stdio.h>
-
 namespace {
 
 const char kKernel32[] = "kernel32.dll";
 const char kAdvapi32[] = "advapi32.dll";
 
-std::string lastKeyName;
+Text lastKeyName;
 
 struct RootName {
     HKEY key;
@@ -29,32 +27,29 @@ const RootName kRootNames[] = {
     {HKEY_DYN_DATA, "HKEY_DYN_DATA"},
 };
 
-std::string KeyName(HKEY root, LPCSTR subKey) {
-    std::string name;
+Text KeyName(HKEY root, LPCSTR subKey) {
+    Text name;
     for (const RootName& row : kRootNames) {
         if (row.key == root)
             name = row.name;
     }
-    if (name.empty()) {
-        char text[32];
-        snprintf(text, sizeof text, "key %p", static_cast<void*>(root));
-        name = text;
-    }
+    if (name.empty())
+        name = "key " + Hex(reinterpret_cast<ULONG_PTR>(root), 2 * sizeof root);
     return subKey && *subKey ? name + "\\" + subKey : name;
 }
 
 // "section [S], key [K]" of a profile read.
-std::string EntryText(LPCSTR section, LPCSTR key) {
+Text EntryText(LPCSTR section, LPCSTR key) {
     return "section " + Bracketed(section) + ", key " + Bracketed(key);
 }
 
-std::string ValueText(DWORD length, LPCSTR value) {
+Text ValueText(DWORD length, LPCSTR value) {
     return length > 0 ? Bracketed(value) : "none";
 }
 
 // A settings file named without a folder is looked for in the Windows folder.
-std::string SettingsFileText(LPCSTR file) {
-    std::string text = Bracketed(file);
+Text SettingsFileText(LPCSTR file) {
+    Text text = Bracketed(file);
     bool hasFolder = false;
     for (LPCSTR p = file; *p; ++p)
         hasFolder = hasFolder || *p == '\\' || *p == ':';
@@ -79,7 +74,7 @@ LONG WINAPI ObservedRegQueryValueA(HKEY key, LPCSTR subKey, LPSTR value, PLONG s
     LONG capacity = size ? *size : 0;
     LONG status = real(key, subKey, value, size);
     if (explained.watching) {
-        std::string text = "default value of " + Bracketed(lastKeyName) + ": ";
+        Text text = "default value of " + Bracketed(lastKeyName) + ": ";
         if (status != ERROR_SUCCESS || !value) {
             text += ErrorText(status);
         } else {
@@ -87,7 +82,7 @@ LONG WINAPI ObservedRegQueryValueA(HKEY key, LPCSTR subKey, LPSTR value, PLONG s
             LONG length = 0;
             while (length < *size && length < capacity && value[length])
                 ++length;
-            text += Bracketed(std::string(value, length));
+            text += Bracketed(Text(value, length));
         }
         Line("registry value", text);
     }

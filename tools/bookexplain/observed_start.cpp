@@ -10,16 +10,15 @@
 namespace {
 
 int shortNameCalls;
-std::string guardedProgram;
+Text guardedProgram;
 
 // Names after the first are the command line up to each later blank: worth a count, not a list.
-std::string TriedNames(const std::vector<std::string>& names) {
-    if (names.empty())
+Text TriedNames(const FoundProgram& found) {
+    if (found.tried == 0)
         return "no program named";
-    std::string text = "no file for " + Bracketed(names.front());
-    if (names.size() > 1)
-        text += ", nor for the " + std::to_string(names.size() - 1) +
-                " longer names up to later blanks";
+    Text text = "no file for " + Bracketed(found.firstName);
+    if (found.tried > 1)
+        text += ", nor for the " + Decimal(found.tried - 1) + " longer names up to later blanks";
     return text;
 }
 
@@ -50,7 +49,7 @@ BOOL WINAPI ObservedCreateProcessA(LPCSTR, LPSTR commandLine, LPSECURITY_ATTRIBU
     Line("CreateProcessA", Bracketed(commandLine));
     FoundProgram found = FindProgram(commandLine, explained.searchPath);
     if (!found.found) {
-        Line("  program file", TriedNames(found.tried));
+        Line("  program file", TriedNames(found));
         return Fail(ERROR_FILE_NOT_FOUND);
     }
     ImageVerdict verdict = JudgeProgramFile(found.file.c_str(), Windows64());

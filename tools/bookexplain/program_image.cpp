@@ -1,10 +1,5 @@
 #include "program_image.h"
 
-#include <stdio.h>
-#include <string.h>
-
-#include <vector>
-
 namespace {
 
 // Enough for any image's headers and section table.
@@ -24,22 +19,37 @@ DWORD Dword(const unsigned char* p) {
     return Word(p) | static_cast<DWORD>(Word(p + 2)) << 16;
 }
 
+// The name's last dot and what follows it, when no folder follows it.
 bool HasExtension(const char* fileName, const char* extension) {
-    const char* dot = strrchr(fileName, '.');
-    return dot && !strchr(dot, '\\') && lstrcmpiA(dot, extension) == 0;
+    const char* dot = nullptr;
+    for (const char* p = fileName; *p; ++p) {
+        if (*p == '.')
+            dot = p;
+        else if (*p == '\\')
+            dot = nullptr;
+    }
+    return dot && lstrcmpiA(dot, extension) == 0;
 }
 
-ImageVerdict Starts(const std::string& kind) {
+bool HasSignature(const unsigned char* at, const char* signature, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        if (at[i] != static_cast<unsigned char>(signature[i]))
+            return false;
+    }
+    return true;
+}
+
+ImageVerdict Starts(const Text& kind) {
     return {true, ERROR_SUCCESS, kind};
 }
 
-ImageVerdict Fails(DWORD error, const std::string& kind) {
+ImageVerdict Fails(DWORD error, const Text& kind) {
     return {false, error, kind};
 }
 
 // DOS and 16-bit Windows programs run on the DOS and 16-bit support of 32-bit Windows; 64-bit
 // Windows has none.
-ImageVerdict Legacy(const std::string& kind, bool windows64) {
+ImageVerdict Legacy(const Text& kind, bool windows64) {
     if (windows64)
         return Fails(ERROR_BAD_EXE_FORMAT, kind + ", which 64-bit Windows does not run");
     return Starts(kind);
@@ -77,10 +87,8 @@ ImageVerdict JudgeMachine(WORD machine, WORD magic, bool windows64) {
     if (machine == IMAGE_FILE_MACHINE_I386 || machine == IMAGE_FILE_MACHINE_AMD64)
         return Fails(ERROR_BAD_EXE_FORMAT, "a damaged Windows program: its header does not "
                                            "match its processor");
-    char kind[80];
-    snprintf(kind, sizeof kind, "a Windows program for another processor (machine 0x%04X)",
-             machine);
-    return Fails(ERROR_EXE_MACHINE_TYPE_MISMATCH, kind);
+    return Fails(ERROR_EXE_MACHINE_TYPE_MISMATCH,
+                 "a Windows program for another processor (machine 0x" + Hex(machine, 4) + ")");
 }
 
 ImageVerdict JudgePortable(const unsigned char* head, size_t headSize, size_t peOffset,
@@ -113,9 +121,9 @@ ImageVerdict JudgeImage(const unsigned char* head, size_t headSize, unsigned lon
     size_t newHeader = headSize >= kNewHeaderOffset + 4 ? Dword(head + kNewHeaderOffset) : 0;
     bool inHead = newHeader != 0 && newHeader < headSize;
     if (inHead && headSize - newHeader >= 4 + kFileHeaderSize &&
-        memcmp(head + newHeader, "PE\0\0", 4) == 0)
+        HasSignature(head + newHeader, "PE\0\0", 4))
         return JudgePortable(head, headSize, newHeader, fileSize, windows64);
-    if (inHead && headSize - newHeader >= 2 && memcmp(head + newHeader, "NE", 2) == 0)
+    if (inHead && headSize - newHeader >= 2 && HasSignature(head + newHeader, "NE", 2))
         return Legacy("a 16-bit Windows program", windows64);
     return Legacy("a DOS program", windows64);
 }
@@ -131,16 +139,16 @@ ImageVerdict JudgeProgramFile(const char* path, bool windows64) {
     DWORD high = 0;
     DWORD low = GetFileSize(file, &high);
     unsigned long long fileSize = static_cast<unsigned long long>(high) << 32 | low;
-    std::vector<unsigned char> head(fileSize < kHeadLimit ? static_cast<size_t>(fileSize)
-                                                          : kHeadLimit);
+    DWORD headSize = fileSize < kHeadLimit ? static_cast<DWORD>(fileSize) : kHeadLimit;
+    Text head;
     DWORD read = 0;
-    BOOL ok = head.empty() ||
-              ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &read, nullptr);
+    BOOL ok = headSize == 0 || ReadFile(file, head.Buffer(headSize), headSize, &read, nullptr);
     DWORD error = GetLastError();
     CloseHandle(file);
     if (!ok)
         return Fails(error, "a file that cannot be read");
-    return JudgeImage(head.data(), read, fileSize, path, windows64);
+    return JudgeImage(reinterpret_cast<const unsigned char*>(head.c_str()), read, fileSize, path,
+                      windows64);
 }
 
 bool Windows64() {

@@ -4,12 +4,12 @@
 
 #include <windows.h>
 
-#include <string>
+#include "heap_text.h"
 
 struct ImageVerdict {
     bool starts;
-    DWORD error;      // what CreateProcessA reports when it does not start the file
-    std::string kind; // what the file is, in words
+    DWORD error; // what CreateProcessA reports when it does not start the file
+    Text kind;   // what the file is, in words
 };
 
 // head holds the file's first headSize bytes (its headers, where it has any), fileSize is its

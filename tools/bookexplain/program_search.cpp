@@ -2,74 +2,76 @@
 
 #include <windows.h>
 
-#include <string.h>
-
 namespace {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string SystemFolder(UINT(WINAPI* query)(LPSTR, UINT)) {
+Text SystemFolder(UINT(WINAPI* query)(LPSTR, UINT)) {
     char folder[MAX_PATH];
     UINT length = query(folder, sizeof folder);
-    return length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
+    return length > 0 && length < sizeof folder ? Text(folder, length) : Text();
 }
 
-std::string Environment(const char* name) {
-    std::vector<char> value(1024);
-    DWORD length = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
-    if (length >= value.size()) {
-        value.resize(length);
-        length = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
+Text Environment(const char* name) {
+    Text value;
+    DWORD size = 1024;
+    DWORD length = GetEnvironmentVariableA(name, value.Buffer(size), size);
+    if (length >= size) {
+        size = length;
+        length = GetEnvironmentVariableA(name, value.Buffer(size), size);
     }
-    return length < value.size() ? std::string(value.data(), length) : std::string();
+    value.Resize(length < size ? length : 0);
+    return value;
 }
 
 // The search adds ".exe" as given; the name as stored reads better: VL60.EXE, not VL60.exe.
-std::string StoredName(const std::string& file) {
+Text StoredName(const Text& file) {
     WIN32_FIND_DATAA data;
     HANDLE search = FindFirstFileA(file.c_str(), &data);
     if (search == INVALID_HANDLE_VALUE)
         return file;
     FindClose(search);
-    size_t backslash = file.rfind('\\');
-    return file.substr(0, backslash == std::string::npos ? 0 : backslash + 1) + data.cFileName;
+    size_t backslash = file.FindLast('\\');
+    return Text(file.c_str(), backslash == Text::npos ? 0 : backslash + 1) + data.cFileName;
 }
 
-bool LookUp(const std::string& name, const std::string& searchPath, std::string* file) {
-    std::vector<char> found(MAX_PATH);
-    DWORD length = SearchPathA(searchPath.c_str(), name.c_str(), ".exe",
-                               static_cast<DWORD>(found.size()), found.data(), nullptr);
-    if (length >= found.size()) {
-        found.resize(length);
-        length = SearchPathA(searchPath.c_str(), name.c_str(), ".exe",
-                             static_cast<DWORD>(found.size()), found.data(), nullptr);
+bool LookUp(const Text& name, const Text& searchPath, Text* file) {
+    Text found;
+    DWORD size = MAX_PATH;
+    DWORD length =
+        SearchPathA(searchPath.c_str(), name.c_str(), ".exe", size, found.Buffer(size), nullptr);
+    if (length >= size) {
+        size = length;
+        length = SearchPathA(searchPath.c_str(), name.c_str(), ".exe", size, found.Buffer(size),
+                             nullptr);
     }
-    if (length == 0 || length >= found.size())
+    if (length == 0 || length >= size)
         return false;
-    DWORD attributes = GetFileAttributesA(found.data());
+    found.Resize(length);
+    DWORD attributes = GetFileAttributesA(found.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
-    *file = StoredName(std::string(found.data(), length));
+    *file = StoredName(found);
     return true;
 }
 
 } // namespace
 
-std::string CurrentFolder() {
+Text CurrentFolder() {
     char folder[MAX_PATH];
     DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
-    return length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
+    return length > 0 && length < sizeof folder ? Text(folder, length) : Text();
 }
 
-std::string ProgramSearchPath(const std::string& starterFolder) {
-    std::string windows = SystemFolder(GetWindowsDirectoryA);
-    std::string folders[] = {
+Text ProgramSearchPath(const Text& starterFolder) {
+    Text windows = SystemFolder(GetWindowsDirectoryA);
+    const Text folders[] = {
         starterFolder,        CurrentFolder(), SystemFolder(GetSystemDirectoryA),
         windows + "\\system", windows,         Environment("PATH")};
-    std::string path;
-    for (const std::string& folder : folders) {
+    Text path;
+    for (const Text& folder : folders) {
         if (folder.empty())
             continue;
         if (!path.empty())
@@ -79,21 +81,28 @@ std::string ProgramSearchPath(const std::string& starterFolder) {
     return path;
 }
 
-FoundProgram FindProgram(const char* commandLine, const std::string& searchPath) {
-    FoundProgram result{false, {}, {}};
-    const char* closingQuote = commandLine[0] == '"' ? strchr(commandLine + 1, '"') : nullptr;
+FoundProgram FindProgram(const char* commandLine, const Text& searchPath) {
+    FoundProgram result{false, Text(), Text(), 0};
+    const char* closingQuote = nullptr;
+    if (commandLine[0] == '"') {
+        for (const char* p = commandLine + 1; *p && !closingQuote; ++p) {
+            if (*p == '"')
+                closingQuote = p;
+        }
+    }
     if (closingQuote) {
-        std::string name(commandLine + 1, closingQuote);
-        result.tried.push_back(name);
-        result.found = LookUp(name, searchPath, &result.file);
+        result.firstName = Text(commandLine + 1, closingQuote - commandLine - 1);
+        result.tried = 1;
+        result.found = LookUp(result.firstName, searchPath, &result.file);
         return result;
     }
-    std::string name;
+    Text name;
     for (const char* p = commandLine; *p;) {
         do
             name += *p++;
         while (*p && !IsBlank(*p));
-        result.tried.push_back(name);
+        if (++result.tried == 1)
+            result.firstName = name;
         if (LookUp(name, searchPath, &result.file)) {
             result.found = true;
             break;
