@@ -4,6 +4,7 @@
 #include "command_tail.h"
 #include "explained_run.h"
 #include "launch_sequence.h"
+#include "own_path.h"
 #include "program_search.h"
 #include "trace.h"
 
@@ -45,6 +46,41 @@ Text FolderOf(const Text& path) {
     return backslash == Text::npos ? Text() : Text(path.c_str(), backslash);
 }
 
+bool Spellable() {
+    return SpellsExactly(explained.bookPath.c_str(), explained.unicodeBookPath);
+}
+
+// The book by its Unicode path where the system has one: named in the ANSI code page, a folder
+// outside it would be another folder, or none.
+HMODULE LoadBook(const Text& book) {
+    if (UnicodeFirstArgument(explained.unicodeBookPath)) {
+        explained.bookPath = AnsiForm(explained.unicodeBookPath);
+        static const auto loadW = SYSTEM_CALL(LoadLibraryExW);
+        if (!Spellable() && loadW)
+            return loadW(explained.unicodeBookPath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    } else {
+        explained.unicodeBookPath[0] = L'\0';
+        explained.bookPath = FullPath(book);
+    }
+    return LoadLibraryExA(explained.bookPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+}
+
+Text BookText() {
+    if (!explained.unicodeBookPath[0] || Spellable())
+        return explained.bookPath;
+    return UnicodeText(explained.unicodeBookPath);
+}
+
+// The path the book's process would be started as, whose folder the program search takes first.
+Text StartedAs() {
+    static const auto shortPath = SYSTEM_CALL(GetShortPathNameW);
+    static WCHAR shortForm[kUnicodePathSize];
+    if (!explained.unicodeBookPath[0] || Spellable() || !shortPath)
+        return explained.bookPath;
+    DWORD length = shortPath(explained.unicodeBookPath, shortForm, kUnicodePathSize);
+    return length > 0 && length < kUnicodePathSize ? AnsiForm(shortForm) : explained.bookPath;
+}
+
 void PrintOutcome(int exitCode) {
     Heading("Outcome");
     if (explained.started) {
@@ -71,17 +107,16 @@ int Explain() {
         Print(STD_OUTPUT_HANDLE, kUsage);
         return 0;
     }
-    explained.bookPath = FullPath(book);
-    explained.book = LoadLibraryExA(explained.bookPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    explained.book = LoadBook(book);
     if (!explained.book) {
-        Print(STD_ERROR_HANDLE, "bookexplain: cannot read " + explained.bookPath +
+        Print(STD_ERROR_HANDLE, "bookexplain: cannot read " + BookText() +
                                     " as a Windows program: " + ErrorText(GetLastError()) + "\r\n");
         return 1;
     }
-    explained.searchPath = ProgramSearchPath(FolderOf(explained.bookPath));
+    explained.searchPath = ProgramSearchPath(FolderOf(StartedAs()));
 
     Line("bookexplain:", "nothing is started and no message is shown.");
-    Line("book", Bracketed(explained.bookPath));
+    Line("book", Bracketed(BookText()));
     Line("arguments", Bracketed(arguments));
     Line("current folder", Bracketed(CurrentFolder()));
     Line("program search", Bracketed(explained.searchPath));

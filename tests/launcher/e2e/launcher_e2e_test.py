@@ -431,6 +431,99 @@ class SelfStartGuard(ExplainedCase):
         self.assert_message(launcher, 2, "VL60 Startup System", MSG_REFUSED)
 
 
+class FolderNames(ExplainedCase):
+    """Books in folders whose names the ANSI code page (1252 here) can and cannot spell: the
+    runtime must get a path it can open, and the settings file beside the book must be found."""
+
+    RUNTIME = "C:\\e2e\\rt\\VL60.EXE"
+
+    def book_in(self, folder, name="TOUR.EXE"):
+        """A book in C:\\e2e\\<folder>, with the settings file beside it naming C:\\e2e\\rt."""
+        win_folder = "C:\\e2e\\" + folder
+        self.settings(host(win_folder + "\\ORVA.INI"), registered="C:\\e2e\\rt")
+        return self.book(win_folder + "\\" + name)
+
+    def book_opened(self, win_runtime):
+        with open(host(win_runtime) + ".cmdline.book", "rb") as f:
+            return f.read()
+
+    def test_runtime_opens_the_book(self):
+        # A spellable path is passed on as it is; any other as its short form.
+        short_form = rb'C:\\e2e\\[!-~]*~[!-~]*\\TOUR\.EXE'
+        cases = [
+            ("plain", "Books", re.escape(b"C:\\e2e\\Books\\TOUR.EXE")),
+            ("accented, in the code page", "Caf\u00e9",
+             re.escape("C:\\e2e\\Caf\u00e9\\TOUR.EXE".encode("cp1252"))),
+            ("Polish: best-fit look-alikes", "Ksi\u0105\u017cki", short_form),
+            ("Cyrillic", "\u041a\u043d\u0438\u0433\u0438", short_form),
+            ("CJK", "\u66f8\u7c4d", short_form),
+            ("emoji", "Ordner \U0001F3B5", short_form),
+        ]
+        for name, folder, book_path in cases:
+            with self.subTest(name):
+                self.reset()
+                runtime = self.runtime(self.RUNTIME)
+                tour = self.book_in(folder)
+                outcome = reported_outcome(self.explain(tour))
+                code, _ = self.launch(tour)
+                self.assertEqual(code, 0)
+                line = self.recorded(runtime)
+                self.assertRegex(line, rb"^C:\\e2e\\rt\\VL60 \"" + book_path + rb'\" $')
+                self.assertEqual(self.book_opened(runtime), b"opened")
+                self.assertEqual(outcome, {"starts": runtime, "command line": line.decode("cp1252"),
+                                           "exit code": "0"})
+
+    def test_self_start_guard_in_an_unspellable_folder(self):
+        folder = "\u041a\u043d\u0438\u0433\u0438"
+        runtime = self.runtime(self.RUNTIME)
+        self.assert_launched_at_all(self.book_in(folder))
+        short_folder = self.recorded(runtime).split(b'"')[1].rsplit(b"\\", 1)[0].decode()
+        # The runtime directory is the book's own folder, and the book is named like the runtime.
+        self.reset()
+        self.settings(host("C:\\e2e\\" + folder + "\\ORVA.INI"), registered=short_folder)
+        launcher = self.book("C:\\e2e\\" + folder + "\\VL60.EXE")
+        alternate = self.runtime("C:\\e2e\\" + folder + "\\VL60RUN.EXE")
+        expected = f'{short_folder}\\VL60RUN "{short_folder}\\VL60.EXE" '
+        outcome = reported_outcome(self.explain(launcher))
+        LauncherCase.assert_started(self, launcher, alternate, expected.encode())
+        self.assertEqual(outcome, {"starts": short_folder + "\\VL60RUN.EXE",
+                                   "command line": expected, "exit code": "0"})
+
+    def assert_launched_at_all(self, win_launcher):
+        code, _ = self.launch(win_launcher)
+        self.assertEqual(code, 0)
+
+    def test_report_names_the_unicode_path_and_the_form_passed_on(self):
+        runtime = self.runtime(self.RUNTIME)
+        tour = self.book_in("\u041a\u043d\u0438\u0433\u0438")
+        lines = report_lines(self.explain(tour))
+        cyrillic = "C:\\e2e\\<U+041A><U+043D><U+0438><U+0433><U+0438>\\TOUR.EXE"
+        self.assertIn(("book", "[" + cyrillic + "]"), lines)
+        self.assertIn(("own path", "[C:\\e2e\\?????\\TOUR.EXE]"), lines)
+        self.assertIn(("own path, Unicode",
+                       "[" + cyrillic + "]: the code page (1252) cannot spell it"), lines)
+        short = [text for label, text in lines if label == "short form"]
+        self.assertEqual(len(short), 1, lines)
+        self.assertRegex(short[0], r"^\[(C:\\e2e\\[!-~]*~[!-~]*\\TOUR\.EXE)\]: "
+                                   r"the launcher goes on with \[\1\]$")
+        self.assertIn(("looks for", "[" + short[0][1:short[0].index("]")].rsplit("\\", 1)[0] +
+                       "\\ORVA.INI]: there"), lines)
+        self.assert_launched_at_all(tour)
+        self.assertIsNotNone(self.recorded(runtime))
+        self.assertEqual(self.book_opened(runtime), b"opened")
+
+    def test_captions_keep_the_books_own_name(self):
+        cases = [
+            ("spellable name", "TOUR.EXE", "TOUR Startup System"),
+            ("long spellable name", "Caf\u00e9 Tour Guide.exe", "Caf\u00e9 Tour Guide Startup System"),
+        ]
+        for name, book_name, caption in cases:
+            with self.subTest(name):
+                self.reset()
+                tour = self.book_in("\u041a\u043d\u0438\u0433\u0438", book_name)
+                self.assert_message(tour, 2, caption, MSG_NOT_FOUND)
+
+
 class Failures(ExplainedCase):
     def test_launch_errors(self):
         tour = "C:\\e2e\\books\\TOUR.EXE"

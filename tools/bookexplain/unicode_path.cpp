@@ -1,0 +1,93 @@
+#include "unicode_path.h"
+
+namespace {
+
+bool IsBlank(WCHAR c) {
+    return c == L' ' || c == L'\t';
+}
+
+// Past one token: a quoted one to its closing quote, else to the next blank.
+const WCHAR* SkipToken(const WCHAR* p) {
+    if (*p == L'"') {
+        for (++p; *p && *p != L'"'; ++p) {
+        }
+        return *p ? p + 1 : p;
+    }
+    while (*p > L' ')
+        ++p;
+    return p;
+}
+
+const WCHAR* SkipBlanks(const WCHAR* p) {
+    while (*p >= 1 && *p <= L' ')
+        ++p;
+    return p;
+}
+
+// One character, a surrogate pair counting as one: its ANSI bytes when they read back exactly.
+bool SpelledCharacter(const WCHAR* c, int units, char* out, int* length) {
+    static WCHAR back[2];
+    *length = WideCharToMultiByte(CP_ACP, 0, c, units, out, 8, nullptr, nullptr);
+    return *length > 0 && MultiByteToWideChar(CP_ACP, 0, out, *length, back, 2) == units &&
+           back[0] == c[0] && (units == 1 || back[1] == c[1]);
+}
+
+} // namespace
+
+FARPROC SystemCall(const char* name) {
+    HMODULE kernel = GetModuleHandleA("KERNEL32.DLL");
+    return kernel ? GetProcAddress(kernel, name) : nullptr;
+}
+
+bool UnicodeFirstArgument(WCHAR* out) {
+    static const auto commandLine = SYSTEM_CALL(GetCommandLineW);
+    static const auto fullPath = SYSTEM_CALL(GetFullPathNameW);
+    const WCHAR* line = commandLine ? commandLine() : nullptr;
+    if (!line || !fullPath)
+        return false;
+    const WCHAR* start = SkipBlanks(SkipToken(line));
+    const WCHAR* end = SkipToken(start);
+    while (end > start && IsBlank(end[-1]))
+        --end;
+    if (*start == L'"') {
+        ++start;
+        if (end > start && end[-1] == L'"')
+            --end;
+    }
+    static WCHAR argument[kUnicodePathSize];
+    if (end <= start || end - start >= kUnicodePathSize)
+        return false;
+    for (int i = 0; i < end - start; ++i)
+        argument[i] = start[i];
+    argument[end - start] = L'\0';
+    DWORD length = fullPath(argument, kUnicodePathSize, out, nullptr);
+    return length > 0 && length < static_cast<DWORD>(kUnicodePathSize);
+}
+
+Text AnsiForm(const WCHAR* path) {
+    Text ansi;
+    int size = WideCharToMultiByte(CP_ACP, 0, path, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return ansi;
+    WideCharToMultiByte(CP_ACP, 0, path, -1, ansi.Buffer(size - 1), size, nullptr, nullptr);
+    ansi.Resize(size - 1);
+    return ansi;
+}
+
+Text UnicodeText(const WCHAR* path) {
+    Text text;
+    for (const WCHAR* c = path; *c;) {
+        int units = (c[0] >= 0xD800 && c[0] < 0xDC00 && c[1] >= 0xDC00 && c[1] < 0xE000) ? 2 : 1;
+        char bytes[8];
+        int length;
+        if (SpelledCharacter(c, units, bytes, &length)) {
+            text.Append(bytes, length);
+        } else {
+            unsigned long code =
+                units == 2 ? 0x10000 + ((c[0] - 0xD800UL) << 10) + (c[1] - 0xDC00) : c[0];
+            text += "<U+" + Hex(code, 4) + ">";
+        }
+        c += units;
+    }
+    return text;
+}

@@ -1,0 +1,31 @@
+// The book's path as Windows NT holds it, in Unicode, beside the ANSI path the launcher reads. On
+// Windows 95 and 98 the Unicode calls are missing or only stubbed: they are looked up at run time,
+// and where they fail bookexplain works with the ANSI path alone, as the launcher does there.
+#pragma once
+
+#include "heap_text.h"
+
+#include <windows.h>
+
+// A Unicode path of the launcher's size: longer ones do not fit the launcher's buffers either.
+constexpr int kUnicodePathSize = 264;
+
+// A kernel32 call that Windows 95 may lack, or null.
+FARPROC SystemCall(const char* name);
+
+template <typename F> F SystemFunction(const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(SystemCall(name)));
+}
+
+#define SYSTEM_CALL(name) SystemFunction<decltype(&name)>(#name)
+
+// The full Unicode path of the first argument on this process's command line, found as the ANSI
+// command line's first argument is; false where the system has no Unicode command line or path.
+bool UnicodeFirstArgument(WCHAR* out);
+
+// The ANSI text the system's A calls give for path: characters outside the code page become '?'
+// or a best-fit look-alike.
+Text AnsiForm(const WCHAR* path);
+
+// path for a report: characters the code page cannot spell appear as <U+XXXX>.
+Text UnicodeText(const WCHAR* path);
