@@ -30,7 +30,8 @@ WIN95_NT4_KERNEL32 = {
     "lstrcmpiA", "lstrcpyA", "lstrcpynA", "lstrlenA",
 }
 LIBRARY_KERNEL32 = WIN95_NT4_KERNEL32 | {
-    "DisableThreadLibraryCalls", "FreeLibrary", "GetProcAddress", "GetVersionExA",
+    "DisableThreadLibraryCalls", "FreeLibrary", "GetCurrentProcessId", "GetProcAddress",
+    "GetVersionExA",
     "InterlockedDecrement", "InterlockedIncrement", "LoadLibraryA", "OutputDebugStringA",
     "VirtualAlloc", "VirtualFree",
 }
@@ -72,6 +73,8 @@ EXPLAINER_SUBSTITUTED = {
     "GetProfileStringA", "GetShortPathNameA", "GetWindowsDirectoryA", "LoadStringA",
     "MessageBoxA", "OpenFile", "RegOpenKeyA", "RegQueryValueA", "SizeofResource",
 }
+# The shipped library's size goal.
+LIBRARY_MAX_BYTES = 16 * 1024
 RUNTIME_DLL_PREFIXES = ("MSVCR", "MSVCP", "UCRTBASE", "API-MS-WIN-CRT", "LIBGCC", "LIBSTDC++",
                         "LIBWINPTHREAD")
 
@@ -140,6 +143,9 @@ class Checker:
 
     def check_library(self):
         self.check(self.pe.is_dll(), "not a DLL")
+        if self.is_pe32():
+            self.check(len(self.data) <= LIBRARY_MAX_BYTES,
+                       f"{len(self.data)} bytes, above {LIBRARY_MAX_BYTES}")
         self.check_windows_95_headers()
         self.check_imports(LIBRARY_IMPORTS)
         exports = getattr(self.pe, "DIRECTORY_ENTRY_EXPORT", None)
