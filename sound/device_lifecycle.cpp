@@ -2,8 +2,10 @@
 // two slot tables.
 #include "device_lifecycle.h"
 
+#include "call_trace.h"
 #include "library_state.h"
 #include "mixdeck.h"
+#include "refusal.h"
 #include "static_slot.h"
 #include "stream_slot.h"
 
@@ -46,7 +48,8 @@ int setPrimaryFormat() {
     DSBUFFERDESC primary = {};
     primary.dwSize = sizeof primary;
     primary.dwFlags = DSBCAPS_PRIMARYBUFFER;
-    if (FAILED(dsDevice->CreateSoundBuffer(&primary, &primaryBuffer, nullptr))) {
+    if (!succeeded("CreateSoundBuffer (primary)",
+                   dsDevice->CreateSoundBuffer(&primary, &primaryBuffer, nullptr))) {
         primaryBuffer = nullptr;
         return 0;
     }
@@ -57,7 +60,7 @@ int setPrimaryFormat() {
     format.wBitsPerSample = settings.primaryBits;
     format.nBlockAlign = static_cast<WORD>(settings.primaryBits / 8 * settings.primaryChannels);
     format.nAvgBytesPerSec = format.nBlockAlign * settings.primaryRate;
-    return SUCCEEDED(primaryBuffer->SetFormat(&format));
+    return succeeded("SetFormat (primary)", primaryBuffer->SetFormat(&format));
 }
 
 void releaseSlotsAndPrimary() {
@@ -70,18 +73,20 @@ void releaseSlotsAndPrimary() {
     }
 }
 
-} // namespace
-
 // A failure after the device exists leaves it set without timer or tables;
 // the host calls dsKill before it tries again.
-extern "C" int WINAPI dsInit(HWND window) {
-    if (dsDevice)
+int initialise(HWND window) {
+    if (dsDevice) {
+        refuse(Reason::alreadyInitialised);
         return 0;
-    if (FAILED(DirectSoundCreate(nullptr, &dsDevice, nullptr)) || !dsDevice) {
+    }
+    if (!succeeded("DirectSoundCreate", DirectSoundCreate(nullptr, &dsDevice, nullptr)) ||
+        !dsDevice) {
         dsDevice = nullptr;
         return 0;
     }
-    if (FAILED(dsDevice->SetCooperativeLevel(window, DSSCL_EXCLUSIVE)) || !setPrimaryFormat())
+    if (!succeeded("SetCooperativeLevel", dsDevice->SetCooperativeLevel(window, DSSCL_EXCLUSIVE)) ||
+        !setPrimaryFormat())
         return 0;
     if (settings.timerEnabled && settings.streamSlotCount)
         streamTimerId = SetTimer(nullptr, 0, settings.timerInterval, streamTimerProc);
@@ -96,7 +101,21 @@ extern "C" int WINAPI dsInit(HWND window) {
     return 1;
 }
 
+} // namespace
+
+// MIXDECK_TRACE is read again here: a host may set it between two sessions.
+extern "C" int WINAPI dsInit(HWND window) {
+    beginCall();
+    startTrace();
+    const int result = initialise(window);
+    if (traceOn)
+        writeInitLine(static_cast<DWORD>(result), window);
+    return result;
+}
+
 extern "C" void WINAPI dsKill(void) {
+    if (traceOn)
+        writeKillLine();
     if (!dsDevice)
         return;
     releaseSlotsAndPrimary();
@@ -104,7 +123,12 @@ extern "C" void WINAPI dsKill(void) {
     dsDevice = nullptr;
 }
 
+void attachLibrary() {
+    startTrace();
+}
+
 void detachLibrary(bool processExit) {
+    closeTraceSink();
     // A timer outliving the library would call code that is gone.
     if (processExit) {
         killStreamTimer();

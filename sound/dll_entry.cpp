@@ -5,6 +5,8 @@
 extern "C" __attribute__((force_align_arg_pointer)) BOOL WINAPI DllEntry(HINSTANCE, DWORD reason,
                                                                          LPVOID reserved) {
     // A null reserved pointer means FreeLibrary; anything else, process exit.
+    if (reason == DLL_PROCESS_ATTACH)
+        attachLibrary();
     if (reason == DLL_PROCESS_DETACH)
         detachLibrary(reserved != nullptr);
     return TRUE;

@@ -1,104 +1,143 @@
 // The slot exports: each checks the index and hands the call to its slot.
+// They share one path, which the trace follows too.
+#include "call_trace.h"
 #include "library_state.h"
 #include "mixdeck.h"
+#include "refusal.h"
 #include "static_slot.h"
 #include "stream_slot.h"
 
 namespace {
 
-const DWORD lowestFrequency = 100;
-const DWORD highestFrequency = 100000;
+// The accepted ranges, both bounds included: frequency unsigned, the others signed.
+const LONG lowestFrequency = 100;
+const LONG highestFrequency = 100000;
 const LONG silentVolume = -10000;
 const LONG fullVolume = 0;
 const LONG leftPan = -10000;
 const LONG rightPan = 10000;
 
+bool inRange(LONG value, LONG lowest, LONG highest, bool isSigned) {
+    const bool inside = isSigned ? value >= lowest && value <= highest
+                                 : static_cast<DWORD>(value) >= static_cast<DWORD>(lowest) &&
+                                       static_cast<DWORD>(value) <= static_cast<DWORD>(highest);
+    if (!inside)
+        refuse(Reason::valueOutOfRange, static_cast<DWORD>(value), static_cast<DWORD>(lowest),
+               static_cast<DWORD>(highest));
+    return inside;
+}
+
 // The three setters keep nothing: a value lasts as long as the slot's buffer.
-int setFrequency(DS_STATIC* slot, DWORD frequency) {
-    if (!slot || !slot->soundBuffer || frequency < lowestFrequency || frequency > highestFrequency)
+DWORD setOnBuffer(DS_STATIC* slot, UINT operation, LONG value) {
+    IDirectSoundBuffer* buffer = slot->soundBuffer;
+    if (!buffer) {
+        refuse(Reason::emptySlot);
         return 0;
-    return slot->soundBuffer->SetFrequency(frequency) == DS_OK;
+    }
+    switch (operation) {
+    case SlotCall::setFrequency:
+        return inRange(value, lowestFrequency, highestFrequency, false) &&
+               answeredOk("SetFrequency", buffer->SetFrequency(static_cast<DWORD>(value)));
+    case SlotCall::setVolume:
+        return inRange(value, silentVolume, fullVolume, true) &&
+               answeredOk("SetVolume", buffer->SetVolume(value));
+    }
+    return inRange(value, leftPan, rightPan, true) && answeredOk("SetPan", buffer->SetPan(value));
 }
 
-int setVolume(DS_STATIC* slot, LONG volume) {
-    if (!slot || !slot->soundBuffer || volume < silentVolume || volume > fullVolume)
-        return 0;
-    return slot->soundBuffer->SetVolume(volume) == DS_OK;
-}
-
-int setPan(DS_STATIC* slot, LONG pan) {
-    if (!slot || !slot->soundBuffer || pan < leftPan || pan > rightPan)
-        return 0;
-    return slot->soundBuffer->SetPan(pan) == DS_OK;
+DWORD slotCall(UINT call, DWORD index, UINT_PTR argument) {
+    beginCall();
+    const UINT operation = call % SlotCall::streamBase;
+    DS_STATIC* slot = call < SlotCall::streamBase ? staticSlotAt(index) : streamSlotAt(index);
+    DWORD result = 0;
+    if (slot) {
+        // Load, Play, Stop and GetPosition are the slot's own virtual operations.
+        switch (operation) {
+        case SlotCall::load:
+            result = static_cast<DWORD>(slot->Load(reinterpret_cast<const char*>(argument)));
+            break;
+        case SlotCall::play:
+            result = static_cast<DWORD>(slot->Play(static_cast<int>(argument)));
+            break;
+        case SlotCall::stop:
+            result = static_cast<DWORD>(slot->Stop());
+            break;
+        case SlotCall::getPosition:
+            result = slot->GetPosition();
+            break;
+        case SlotCall::isPlaying:
+            result = static_cast<DWORD>(static_cast<DS_STREAM*>(slot)->playing);
+            break;
+        default:
+            result = setOnBuffer(slot, operation, static_cast<LONG>(argument));
+        }
+    }
+    return traced(call, result, index, argument);
 }
 
 } // namespace
 
 extern "C" int WINAPI dsStaticLoad(const char* fileName, DWORD slot) {
-    DS_STATIC* s = staticSlotAt(slot);
-    return s ? s->Load(fileName) : 0;
+    return static_cast<int>(slotCall(SlotCall::load, slot, reinterpret_cast<UINT_PTR>(fileName)));
 }
 
 extern "C" int WINAPI dsStaticPlay(DWORD slot, int loop) {
-    DS_STATIC* s = staticSlotAt(slot);
-    return s ? s->Play(loop) : 0;
+    return static_cast<int>(slotCall(SlotCall::play, slot, static_cast<UINT_PTR>(loop)));
 }
 
 extern "C" int WINAPI dsStaticStop(DWORD slot) {
-    DS_STATIC* s = staticSlotAt(slot);
-    return s ? s->Stop() : 0;
+    return static_cast<int>(slotCall(SlotCall::stop, slot, 0));
 }
 
 extern "C" int WINAPI dsStaticSetFrequency(DWORD slot, DWORD frequency) {
-    return setFrequency(staticSlotAt(slot), frequency);
+    return static_cast<int>(slotCall(SlotCall::setFrequency, slot, frequency));
 }
 
 extern "C" int WINAPI dsStaticSetVolume(DWORD slot, LONG volume) {
-    return setVolume(staticSlotAt(slot), volume);
+    return static_cast<int>(slotCall(SlotCall::setVolume, slot, static_cast<UINT_PTR>(volume)));
 }
 
 extern "C" int WINAPI dsStaticSetPanorama(DWORD slot, LONG pan) {
-    return setPan(staticSlotAt(slot), pan);
+    return static_cast<int>(slotCall(SlotCall::setPanorama, slot, static_cast<UINT_PTR>(pan)));
 }
 
 extern "C" DWORD WINAPI dsStaticGetPosition(DWORD slot) {
-    DS_STATIC* s = staticSlotAt(slot);
-    return s ? s->GetPosition() : 0;
+    return slotCall(SlotCall::getPosition, slot, 0);
 }
 
 extern "C" int WINAPI dsStreamLoad(const char* fileName, DWORD slot) {
-    DS_STREAM* s = streamSlotAt(slot);
-    return s ? s->Load(fileName) : 0;
+    return static_cast<int>(slotCall(SlotCall::streamBase + SlotCall::load, slot,
+                                     reinterpret_cast<UINT_PTR>(fileName)));
 }
 
 extern "C" int WINAPI dsStreamPlay(DWORD slot, int loop) {
-    DS_STREAM* s = streamSlotAt(slot);
-    return s ? s->Play(loop) : 0;
+    return static_cast<int>(
+        slotCall(SlotCall::streamBase + SlotCall::play, slot, static_cast<UINT_PTR>(loop)));
 }
 
 extern "C" int WINAPI dsStreamStop(DWORD slot) {
-    DS_STREAM* s = streamSlotAt(slot);
-    return s ? s->Stop() : 0;
+    return static_cast<int>(slotCall(SlotCall::streamBase + SlotCall::stop, slot, 0));
 }
 
 extern "C" int WINAPI dsStreamSetFrequency(DWORD slot, DWORD frequency) {
-    return setFrequency(streamSlotAt(slot), frequency);
+    return static_cast<int>(
+        slotCall(SlotCall::streamBase + SlotCall::setFrequency, slot, frequency));
 }
 
 extern "C" int WINAPI dsStreamSetVolume(DWORD slot, LONG volume) {
-    return setVolume(streamSlotAt(slot), volume);
+    return static_cast<int>(
+        slotCall(SlotCall::streamBase + SlotCall::setVolume, slot, static_cast<UINT_PTR>(volume)));
 }
 
 extern "C" int WINAPI dsStreamSetPanorama(DWORD slot, LONG pan) {
-    return setPan(streamSlotAt(slot), pan);
+    return static_cast<int>(
+        slotCall(SlotCall::streamBase + SlotCall::setPanorama, slot, static_cast<UINT_PTR>(pan)));
 }
 
 extern "C" int WINAPI dsStreamIsPlaying(DWORD slot) {
-    DS_STREAM* s = streamSlotAt(slot);
-    return s ? s->playing : 0;
+    return static_cast<int>(slotCall(SlotCall::streamBase + SlotCall::isPlaying, slot, 0));
 }
 
 extern "C" DWORD WINAPI dsStreamGetPosition(DWORD slot) {
-    DS_STREAM* s = streamSlotAt(slot);
-    return s ? s->GetPosition() : 0;
+    return slotCall(SlotCall::streamBase + SlotCall::getPosition, slot, 0);
 }

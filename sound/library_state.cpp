@@ -1,6 +1,8 @@
 #include "library_state.h"
 
+#include "call_trace.h"
 #include "mixdeck.h"
+#include "refusal.h"
 #include "static_slot.h"
 #include "stream_slot.h"
 
@@ -25,28 +27,42 @@ UINT staticSlotsLength;
 UINT streamSlotsLength;
 UINT_PTR streamTimerId;
 
+// Notes why an index is refused; true when it is valid.
+static bool validSlot(WORD slot, WORD count, UINT length, const char* kind) {
+    if (!dsDevice) {
+        refuse(Reason::notInitialised);
+        return false;
+    }
+    if (slot >= count || slot >= length) {
+        refuse(Reason::slotOutOfRange, slot, count, length);
+        refusal.call = kind;
+        return false;
+    }
+    return true;
+}
+
 DS_STATIC* staticSlotAt(DWORD index) {
     const WORD slot = LOWORD(index);
-    if (!dsDevice || slot >= settings.staticSlotCount || slot >= staticSlotsLength)
-        return nullptr;
-    return &staticSlots[slot];
+    return validSlot(slot, settings.staticSlotCount, staticSlotsLength, "static")
+               ? &staticSlots[slot]
+               : nullptr;
 }
 
 DS_STREAM* streamSlotAt(DWORD index) {
     const WORD slot = LOWORD(index);
-    if (!dsDevice || slot >= settings.streamSlotCount || slot >= streamSlotsLength)
-        return nullptr;
-    return &streamSlots[slot];
+    return validSlot(slot, settings.streamSlotCount, streamSlotsLength, "stream")
+               ? &streamSlots[slot]
+               : nullptr;
 }
 
 static DWORD deviceCaps() {
-    if (!dsDevice)
+    if (!dsDevice) {
+        refuse(Reason::notInitialised);
         return 0;
+    }
     DSCAPS caps;
     caps.dwSize = sizeof caps;
-    if (FAILED(dsDevice->GetCaps(&caps)))
-        return 0;
-    return caps.dwFlags;
+    return succeeded("GetCaps", dsDevice->GetCaps(&caps)) ? caps.dwFlags : 0;
 }
 
 template <typename T> static DWORD replace(T& setting, DWORD value) {
@@ -55,7 +71,7 @@ template <typename T> static DWORD replace(T& setting, DWORD value) {
     return previous;
 }
 
-extern "C" DWORD WINAPI dsOverride(DWORD code, DWORD value16, DWORD value32) {
+static DWORD overrideSetting(DWORD code, DWORD value16, DWORD value32) {
     const WORD small = LOWORD(value16);
     switch (static_cast<SettingCode>(LOWORD(code))) {
     case SettingCode::primaryRate:
@@ -65,6 +81,8 @@ extern "C" DWORD WINAPI dsOverride(DWORD code, DWORD value16, DWORD value32) {
     case SettingCode::primaryBits:
         return replace(settings.primaryBits, small);
     case SettingCode::streamSeconds:
+        if (!small)
+            refuse(Reason::valueOutOfRange, 0, 1, 0xFFFF);
         return small ? replace(settings.streamSeconds, small) : 0;
     case SettingCode::staticBufferFlags:
         return replace(settings.staticBufferFlags, value32);
@@ -89,5 +107,16 @@ extern "C" DWORD WINAPI dsOverride(DWORD code, DWORD value16, DWORD value32) {
         return previous;
     }
     }
+    refuse(Reason::unknownSetting, LOWORD(code));
     return 0;
+}
+
+extern "C" DWORD WINAPI dsOverride(DWORD code, DWORD value16, DWORD value32) {
+    beginCall();
+    if (!traceOn)
+        return overrideSetting(code, value16, value32);
+    const Settings before = settings;
+    const DWORD previous = overrideSetting(code, value16, value32);
+    writeOverrideLine(code, value16, value32, previous, before);
+    return previous;
 }

@@ -1,6 +1,7 @@
 #include "static_slot.h"
 
 #include "library_state.h"
+#include "refusal.h"
 
 #include <string.h>
 
@@ -27,7 +28,8 @@ void DS_STATIC::describeBuffer(DWORD flags, DWORD bytes) {
 }
 
 int DS_STATIC::lockWholeBuffer() {
-    return SUCCEEDED(soundBuffer->Lock(0, 0, reinterpret_cast<void**>(&lockedData), &lockedBytes,
+    return succeeded("Lock",
+                     soundBuffer->Lock(0, 0, reinterpret_cast<void**>(&lockedData), &lockedBytes,
                                        nullptr, nullptr, DSBLOCK_ENTIREBUFFER));
 }
 
@@ -36,7 +38,8 @@ void DS_STATIC::unlockWholeBuffer() {
 }
 
 int DS_STATIC::createAndFill() {
-    if (FAILED(dsDevice->CreateSoundBuffer(&bufferDesc, &soundBuffer, nullptr))) {
+    if (!succeeded("CreateSoundBuffer",
+                   dsDevice->CreateSoundBuffer(&bufferDesc, &soundBuffer, nullptr))) {
         soundBuffer = nullptr;
         closeWave();
         return 0;
@@ -49,6 +52,7 @@ int DS_STATIC::createAndFill() {
     const int read = readData(lockedBytes, &bytesRead, lockedData);
     unlockWholeBuffer();
     if (!read) {
+        refuse(Reason::fileReadFailed);
         closeWave();
         return 0;
     }
@@ -56,8 +60,10 @@ int DS_STATIC::createAndFill() {
 }
 
 int DS_STATIC::Load(const char* fileName) {
-    if (!dsDevice)
+    if (!dsDevice) {
+        refuse(Reason::notInitialised);
         return 0;
+    }
     releaseBuffer();
     closeWave();
     if (!fileName || !lstrlenA(fileName))
@@ -65,6 +71,7 @@ int DS_STATIC::Load(const char* fileName) {
     if (!openWave(fileName))
         return 0;
     if (!seekData()) {
+        refuse(Reason::noDataChunk);
         closeWave();
         return 0;
     }
@@ -76,25 +83,33 @@ int DS_STATIC::Load(const char* fileName) {
     return 1;
 }
 
+bool DS_STATIC::hasSound() {
+    if (!dsDevice)
+        refuse(Reason::notInitialised);
+    else if (!soundBuffer)
+        refuse(Reason::emptySlot);
+    return dsDevice && soundBuffer;
+}
+
 int DS_STATIC::Play(int loop) {
-    if (!dsDevice || !soundBuffer)
+    if (!hasSound())
         return 0;
-    return soundBuffer->Play(0, 0, loop ? DSBPLAY_LOOPING : 0) == DS_OK;
+    return answeredOk("Play", soundBuffer->Play(0, 0, loop ? DSBPLAY_LOOPING : 0));
 }
 
 int DS_STATIC::Stop() {
-    if (!dsDevice || !soundBuffer)
+    if (!hasSound())
         return 0;
-    if (soundBuffer->Stop() != DS_OK)
+    if (!answeredOk("Stop", soundBuffer->Stop()))
         return 0;
-    return soundBuffer->SetCurrentPosition(0) == DS_OK;
+    return answeredOk("SetCurrentPosition", soundBuffer->SetCurrentPosition(0));
 }
 
 DWORD DS_STATIC::GetPosition() {
-    if (!dsDevice || !soundBuffer)
+    if (!hasSound())
         return 0;
     DWORD playCursor;
-    if (FAILED(soundBuffer->GetCurrentPosition(&playCursor, nullptr)))
+    if (!succeeded("GetCurrentPosition", soundBuffer->GetCurrentPosition(&playCursor, nullptr)))
         return 0;
     return playCursor;
 }

@@ -44,6 +44,8 @@ class DS_STATIC {
     WAVEFORMATEX* waveFormat;
 
   protected:
+    // True with a device and a buffer; else notes which is missing.
+    bool hasSound();
     void releaseBuffer();
     // The steps static and stream Load share: the buffer created from
     // bufferDesc, locked whole and filled from the file. On failure the file

@@ -2,14 +2,33 @@
 // stream's looping buffer filled ahead of its play cursor.
 #include "stream_slot.h"
 
+#include "call_trace.h"
 #include "library_state.h"
 
 #include <string.h>
+
+namespace {
+
+// For the trace: when the previous tick ran, and how long before this one.
+DWORD previousTick;
+DWORD sinceTick;
+
+void event(const DS_STREAM* slot, const char* text) {
+    if (traceOn)
+        writeStreamEvent(static_cast<UINT>(slot - streamSlots), text);
+}
+
+} // namespace
 
 void CALLBACK streamTimerProc(HWND, UINT, UINT_PTR timerId, DWORD) {
     // A tick that was queued before dsKill, or by an earlier timer, is stale.
     if (timerId != streamTimerId)
         return;
+    if (traceOn) {
+        const DWORD now = GetTickCount();
+        sinceTick = now - previousTick;
+        previousTick = now;
+    }
     for (UINT slot = 0; slot < settings.streamSlotCount && slot < streamSlotsLength; ++slot)
         streamSlots[slot].refill();
 }
@@ -20,6 +39,8 @@ void DS_STREAM::refill() {
     DWORD cursor;
     if (FAILED(soundBuffer->GetCurrentPosition(&cursor, nullptr)))
         return;
+    if (traceOn)
+        noteLateTick(cursor);
 
     if (endReached) {
         // An end written into the first half lies beyond the cursor's next
@@ -28,7 +49,8 @@ void DS_STREAM::refill() {
             if (cursor < endOffset)
                 endAfterWrap = 0;
         } else if (cursor >= endOffset) {
-            Stop();
+            event(this, Stop() ? "stopped at the end of its data"
+                               : "could not stop at the end of its data");
             return;
         }
     }
@@ -61,6 +83,7 @@ int DS_STREAM::refillHalf(DWORD cursor) {
             // when that whole pass ends before the half does, copies of it.
             // Data that reads as nothing after a rewind leaves the rest of
             // the half alone.
+            event(this, "end of its data, looping");
             if (!seekData())
                 return abandon(length);
             DWORD passBytes;
@@ -70,6 +93,8 @@ int DS_STREAM::refillHalf(DWORD cursor) {
                 return abandon(length);
             wrapBytes = 0;
         } else {
+            if (!endReached)
+                event(this, "end of its data, playing out");
             endReached = 1;
             endAfterWrap = offset == 0;
             endOffset = offset + count;
@@ -108,9 +133,21 @@ int DS_STREAM::repeatPass(DWORD start, DWORD end, DWORD length) {
 // A file that cannot be rewound ends the stream: the slot keeps its buffer,
 // stopped, and no file (Incomplete).
 int DS_STREAM::abandon(DWORD lockedLength) {
+    event(this, "cannot rewind its file: stopped");
     soundBuffer->Unlock(lockedData, lockedLength, nullptr, 0);
     soundBuffer->Stop();
     closeWave();
     playing = 0;
     return 0;
+}
+
+// More than half a buffer played since the previous tick means the cursor went
+// through a refill point before its refill was written: the device played
+// stale data in between. A stall of a whole buffer or more looks shorter.
+void DS_STREAM::noteLateTick(DWORD cursor) {
+    const DWORD moved =
+        cursor >= lastCursor ? cursor - lastCursor : cursor + bufferDesc.dwBufferBytes - lastCursor;
+    if (moved > halfBytes)
+        writeLateTick(static_cast<UINT>(this - streamSlots), moved, halfBytes, sinceTick,
+                      settings.timerInterval);
 }

@@ -1,6 +1,7 @@
 #include "stream_slot.h"
 
 #include "library_state.h"
+#include "refusal.h"
 
 DS_STREAM::DS_STREAM()
     : playing(0), looping(0), endReached(0), endAfterWrap(0), halfBytes(0), lastCursor(0),
@@ -11,18 +12,25 @@ DS_STREAM::DS_STREAM()
 static int streamBufferBytes(const WAVEFORMATEX* format, DWORD* bytes) {
     DWORD product;
     if (__builtin_mul_overflow(static_cast<DWORD>(settings.streamSeconds), format->nAvgBytesPerSec,
-                               &product))
+                               &product) ||
+        (product >> 1) == 0 || (product >> 1) < format->nBlockAlign) {
+        refuse(Reason::streamBufferUnusable, settings.streamSeconds, format->nAvgBytesPerSec,
+               format->nBlockAlign);
         return 0;
-    const DWORD half = product >> 1;
-    if (half == 0 || half < format->nBlockAlign)
-        return 0;
+    }
     *bytes = product;
     return 1;
 }
 
 int DS_STREAM::Load(const char* fileName) {
-    if (!dsDevice || playing)
+    if (!dsDevice) {
+        refuse(Reason::notInitialised);
         return 0;
+    }
+    if (playing) {
+        refuse(Reason::alreadyPlaying);
+        return 0;
+    }
     releaseBuffer();
     closeWave();
     if (!fileName || !lstrlenA(fileName))
@@ -30,7 +38,12 @@ int DS_STREAM::Load(const char* fileName) {
     if (!openWave(fileName))
         return 0;
     DWORD bytes;
-    if (!seekData() || !streamBufferBytes(waveFormat, &bytes)) {
+    if (!seekData()) {
+        refuse(Reason::noDataChunk);
+        closeWave();
+        return 0;
+    }
+    if (!streamBufferBytes(waveFormat, &bytes)) {
         closeWave();
         return 0;
     }
@@ -48,9 +61,11 @@ int DS_STREAM::Load(const char* fileName) {
 }
 
 int DS_STREAM::Play(int loop) {
-    if (playing || !dsDevice || !soundBuffer)
+    if (playing) {
+        refuse(Reason::alreadyPlaying);
         return 0;
-    if (soundBuffer->Play(0, 0, DSBPLAY_LOOPING) != DS_OK)
+    }
+    if (!hasSound() || !answeredOk("Play", soundBuffer->Play(0, 0, DSBPLAY_LOOPING)))
         return 0;
     endReached = 0;
     playing = 1;
@@ -59,21 +74,29 @@ int DS_STREAM::Play(int loop) {
 }
 
 int DS_STREAM::Stop() {
-    if (!playing)
+    if (!playing) {
+        refuse(Reason::notPlaying);
         return 0;
-    if (FAILED(soundBuffer->Stop()) || FAILED(soundBuffer->SetCurrentPosition(0)))
+    }
+    if (!succeeded("Stop", soundBuffer->Stop()) ||
+        !succeeded("SetCurrentPosition", soundBuffer->SetCurrentPosition(0)))
         return 0;
     // A slot left without a file (an Incomplete one) cannot be primed again;
     // it is stopped all the same, so that it can be loaded anew.
     if (waveFile) {
-        if (!seekData() || !lockWholeBuffer())
+        if (!seekData()) {
+            refuse(Reason::fileNotRewound);
+            return 0;
+        }
+        if (!lockWholeBuffer())
             return 0;
         DWORD bytesRead;
         if (!readData(lockedBytes, &bytesRead, lockedData)) {
+            refuse(Reason::fileReadFailed);
             unlockWholeBuffer();
             return 0;
         }
-        if (FAILED(soundBuffer->Unlock(lockedData, lockedBytes, nullptr, 0)))
+        if (!succeeded("Unlock", soundBuffer->Unlock(lockedData, lockedBytes, nullptr, 0)))
             return 0;
     }
     playing = 0;
@@ -83,7 +106,9 @@ int DS_STREAM::Stop() {
 }
 
 DWORD DS_STREAM::GetPosition() {
-    if (!soundBuffer || !playing)
+    if (!soundBuffer || !playing) {
+        refuse(soundBuffer ? Reason::notPlaying : Reason::emptySlot);
         return 0;
+    }
     return lastCursor + wrapBytes;
 }

@@ -36,6 +36,7 @@ class DS_STREAM : public DS_STATIC {
     int refillHalf(DWORD cursor);
     int repeatPass(DWORD start, DWORD end, DWORD length);
     int abandon(DWORD lockedLength);
+    void noteLateTick(DWORD cursor);
 };
 
 // The service timer's procedure; dsInit hands it to SetTimer.

@@ -1,6 +1,8 @@
 // WAV reader of DS_STATIC: PCM WAVE files through WinMM's buffered file I/O.
 #include "static_slot.h"
 
+#include "refusal.h"
+
 #include <string.h>
 
 static_assert(sizeof(WAVEFORMATEX) == 18, "the format block is 18 bytes");
@@ -17,8 +19,10 @@ const DWORD pcmFormatBytes = 16;
 int DS_STATIC::openWave(const char* fileName) {
     waveFormat = nullptr;
     waveFile = mmioOpenA(const_cast<char*>(fileName), nullptr, MMIO_ALLOCBUF | MMIO_READ);
-    if (!waveFile)
+    if (!waveFile) {
+        refuse(Reason::fileNotReadable);
         return 0;
+    }
     if (!readFormat()) {
         closeWave();
         return 0;
@@ -28,10 +32,12 @@ int DS_STATIC::openWave(const char* fileName) {
 
 // Checks the RIFF header and the "fmt " chunk and keeps the format block.
 int DS_STATIC::readFormat() {
-    DWORD header[3];
+    DWORD header[3] = {};
     if (mmioRead(waveFile, reinterpret_cast<HPSTR>(header), sizeof header) != sizeof header ||
-        header[0] != FOURCC_RIFF || header[2] != waveForm)
+        header[0] != FOURCC_RIFF || header[2] != waveForm) {
+        refuse(Reason::notRiffWave, header[0], header[2]);
         return 0;
+    }
     riffChunk.ckid = header[0];
     riffChunk.cksize = header[1];
     riffChunk.fccType = header[2];
@@ -40,16 +46,32 @@ int DS_STATIC::readFormat() {
 
     MMCKINFO fmt;
     BYTE format[pcmFormatBytes];
-    if (!findChunk(&fmt, fmtId) || fmt.cksize < pcmFormatBytes ||
-        mmioRead(waveFile, reinterpret_cast<HPSTR>(format), pcmFormatBytes) != pcmFormatBytes ||
-        (format[0] | format[1] << 8) != WAVE_FORMAT_PCM)
+    if (!findChunk(&fmt, fmtId)) {
+        refuse(Reason::noFmtChunk);
         return 0;
+    }
+    if (fmt.cksize < pcmFormatBytes ||
+        mmioRead(waveFile, reinterpret_cast<HPSTR>(format), pcmFormatBytes) != pcmFormatBytes) {
+        refuse(Reason::fmtTooShort, fmt.cksize);
+        return 0;
+    }
+    const WORD tag = static_cast<WORD>(format[0] | format[1] << 8);
+    if (tag != WAVE_FORMAT_PCM) {
+        refuse(Reason::notPcm, tag);
+        return 0;
+    }
     waveFormat = static_cast<WAVEFORMATEX*>(GlobalAlloc(GMEM_FIXED, sizeof(WAVEFORMATEX)));
-    if (!waveFormat)
+    if (!waveFormat) {
+        refuse(Reason::outOfMemory);
         return 0;
+    }
     memcpy(waveFormat, format, pcmFormatBytes);
     waveFormat->cbSize = 0;
-    return mmioAscend(waveFile, &fmt, 0) == MMSYSERR_NOERROR;
+    if (mmioAscend(waveFile, &fmt, 0) != MMSYSERR_NOERROR) {
+        refuse(Reason::fileReadFailed);
+        return 0;
+    }
+    return 1;
 }
 
 // Searches from the first subchunk for the first chunk with the given ID and

@@ -39,6 +39,9 @@ class Case:
 
     sounds = {}  # file name -> (tag, frames)
     script = ""
+    # Lines mixdeck.dll's trace must hold, in order; a case that names some runs with the trace
+    # on, and its recording is judged exactly as without it.
+    trace_lines = []
 
     def write_sounds(self, folder):
         for name, (tag, frames) in self.sounds.items():
@@ -136,6 +139,18 @@ kill
 """
     # One buffer (2 s) plus one timer period (99 ms), with room for the marker's own start.
     LIMIT = 2.0 + 0.099 + 0.35
+    trace_lines = [
+        r"mixdeck \S+, process \d+, Windows ",
+        r"dsInit\(window 0x[0-9A-F]{8}\) = 1$",
+        r'dsStaticLoad\("[^"]*marker\.wav" -> \S+marker\.wav, slot 0\) = 1$',
+        r'dsStreamLoad\("[^"]*music\.wav" -> \S+music\.wav, slot 0\) = 1$',
+        r"dsStreamPlay\(slot 0, loop 0\) = 1$",
+        r"stream 0: end of its data, playing out$",
+        r"stream 0: stopped at the end of its data$",
+        r"dsStreamIsPlaying\(slot 0\) = 0$",
+        r"dsStaticPlay\(slot 0, loop 0\) = 1$",
+        r"dsKill\(\)$",
+    ]
 
     def check(self, samples, log, findings):
         segs = recording.segments(samples, {3, 5})
@@ -336,7 +351,10 @@ def run_once(case, folder, attempt):
         f.write(case.script)
     heard = os.path.join(work, "heard.wav")
     log_path = os.path.join(work, "case.log")
+    trace_path = os.path.join(work, "trace.txt")
     env = sound_env()
+    if case.trace_lines:
+        env["MIXDECK_TRACE"] = windows_path(trace_path)
     recorder = recording.Recorder(heard, env)
     try:
         env["WINE_RUN_NEEDS"] = "sound"
@@ -357,7 +375,23 @@ def run_once(case, folder, attempt):
         findings.skip("the recording is silent: nothing reached the null sink", "silent")
         return findings, log
     case.check(samples, log, findings)
+    if case.trace_lines:
+        check_trace(case.trace_lines, trace_path, findings)
     return findings, log
+
+
+def check_trace(expected, path, findings):
+    """Each expected line in order, after the milliseconds that start every line."""
+    lines = open(path, encoding="latin-1").read().splitlines() if os.path.exists(path) else []
+    at = 0
+    for pattern in expected:
+        while at < len(lines) and not re.match(r"\d+ " + pattern, lines[at]):
+            at += 1
+        if at == len(lines):
+            findings.error(f"the trace lacks a line matching {pattern!r} in its order")
+            return
+        at += 1
+    findings.note(f"the trace holds the expected calls and stream events ({len(lines)} lines)")
 
 
 def main():

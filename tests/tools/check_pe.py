@@ -30,7 +30,7 @@ WIN95_NT4_KERNEL32 = {
     "lstrcmpiA", "lstrcpyA", "lstrcpynA", "lstrlenA",
 }
 LIBRARY_KERNEL32 = WIN95_NT4_KERNEL32 | {
-    "DisableThreadLibraryCalls", "FreeLibrary", "GetVersionExA",
+    "DisableThreadLibraryCalls", "FreeLibrary", "GetCurrentProcessId", "GetVersionExA",
     "InterlockedDecrement", "InterlockedIncrement", "LoadLibraryA", "OutputDebugStringA",
     "VirtualAlloc", "VirtualFree",
 }
@@ -90,6 +90,8 @@ EXPLAINER_IMPORTS = {
     "USER32.DLL": WIN95_NT4_USER32 - EXPLAINER_SUBSTITUTED,
     "ADVAPI32.DLL": LAUNCHER_IMPORTS["ADVAPI32.DLL"] - EXPLAINER_SUBSTITUTED,
 }
+# The shipped library's size goal.
+LIBRARY_MAX_BYTES = 16 * 1024
 RUNTIME_DLL_PREFIXES = ("MSVCR", "MSVCP", "UCRTBASE", "API-MS-WIN-CRT", "LIBGCC", "LIBSTDC++",
                         "LIBWINPTHREAD")
 
@@ -158,6 +160,9 @@ class Checker:
 
     def check_library(self):
         self.check(self.pe.is_dll(), "not a DLL")
+        if self.is_pe32():
+            self.check(len(self.data) <= LIBRARY_MAX_BYTES,
+                       f"{len(self.data)} bytes, above {LIBRARY_MAX_BYTES}")
         self.check_windows_95_headers()
         self.check_imports(LIBRARY_IMPORTS)
         exports = getattr(self.pe, "DIRECTORY_ENTRY_EXPORT", None)

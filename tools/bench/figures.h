@@ -30,4 +30,5 @@ void measureStaticLoad(BenchContext& context);
 void measureStreamRefill(BenchContext& context);
 void measureLoopSeam(BenchContext& context);
 void measureStreamCpu(BenchContext& context);
+void measureTraceCost(BenchContext& context);
 void measureLauncherStart(BenchContext& context);

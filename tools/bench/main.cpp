@@ -1,7 +1,8 @@
 // bench.exe: measures the performance figures of mixdeck.dll and booklaunch.exe against
 // baselines taken in the same run, and prints them as a Markdown table. It works in its own
 // folder, where it expects mixdeck.dll, booklaunch.exe and the stand-in runtime rt\VL60.EXE.
-// Arguments name the figures to run (version, static, refill, seam, cpu, launcher); none runs all.
+// Arguments name the figures to run (version, static, refill, seam, cpu, trace, launcher); none
+// runs all.
 #include "figures.h"
 #include "wave_image.h"
 
@@ -76,12 +77,16 @@ void measureSound(BenchContext& context, int argc, char** argv) {
         progress("stream CPU share");
         measureStreamCpu(context);
     }
+    if (wanted(argc, argv, "trace")) {
+        progress("trace cost");
+        measureTraceCost(context);
+    }
     context.mixdeck.kill();
 }
 
 bool wantsSound(int argc, char** argv) {
     return wanted(argc, argv, "static") || wanted(argc, argv, "refill") ||
-           wanted(argc, argv, "seam") || wanted(argc, argv, "cpu");
+           wanted(argc, argv, "seam") || wanted(argc, argv, "cpu") || wanted(argc, argv, "trace");
 }
 
 } // namespace
