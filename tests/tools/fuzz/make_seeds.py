@@ -95,6 +95,7 @@ def main():
     corpora = {
         "pe_resources_fuzz": {**books, **pe_edges},
         "book_location_fuzz": {**books, **pe_edges, "cut.exe": built[:len(built) // 2]},
+        "old_book_fuzz": {**books, **pe_edges, "cut.exe": built[:len(built) // 2]},
         "icon_file_fuzz": icons,
         "version_block_fuzz": {
             "launcher": version,
