@@ -2,19 +2,22 @@
 # users (tools/bookbind) and here for the build host, where the launcher's
 # post-link step and the host-side tests run it.
 set(BOOKBIND_DIR ${PROJECT_SOURCE_DIR}/tools/bookbind)
-set(BOOKBIND_SOURCES
-    ${BOOKBIND_DIR}/main.cpp
+# Everything but the command line, which the fuzz targets build on as well.
+set(BOOKBIND_LIBRARY_SOURCES
     ${BOOKBIND_DIR}/book_identity.cpp
     ${BOOKBIND_DIR}/compiled_book.cpp
     ${BOOKBIND_DIR}/file_io.cpp
     ${BOOKBIND_DIR}/icon_file.cpp
     ${BOOKBIND_DIR}/icon_group.cpp
+    ${BOOKBIND_DIR}/old_book.cpp
     ${BOOKBIND_DIR}/pe_checksum.cpp
     ${BOOKBIND_DIR}/pe_image.cpp
     ${BOOKBIND_DIR}/resource_directory.cpp
     ${BOOKBIND_DIR}/resource_section.cpp
+    ${BOOKBIND_DIR}/string_table.cpp
     ${BOOKBIND_DIR}/text_encoding.cpp
     ${BOOKBIND_DIR}/version_block.cpp)
+set(BOOKBIND_SOURCES ${BOOKBIND_DIR}/main.cpp ${BOOKBIND_LIBRARY_SOURCES})
 set(BOOKBIND_HEADERS
     ${BOOKBIND_DIR}/bind_error.hpp
     ${BOOKBIND_DIR}/book_identity.hpp
@@ -22,10 +25,12 @@ set(BOOKBIND_HEADERS
     ${BOOKBIND_DIR}/file_io.hpp
     ${BOOKBIND_DIR}/icon_file.hpp
     ${BOOKBIND_DIR}/icon_group.hpp
+    ${BOOKBIND_DIR}/old_book.hpp
     ${BOOKBIND_DIR}/pe_checksum.hpp
     ${BOOKBIND_DIR}/pe_image.hpp
     ${BOOKBIND_DIR}/resource_directory.hpp
     ${BOOKBIND_DIR}/resource_section.hpp
+    ${BOOKBIND_DIR}/string_table.hpp
     ${BOOKBIND_DIR}/text_encoding.hpp
     ${BOOKBIND_DIR}/version_block.hpp)
 

@@ -118,8 +118,17 @@ std::size_t linkTables(Tables& tables) {
 } // namespace
 
 std::vector<Resource> readResources(const Bytes& bytes, const PeImage& image) {
+    const std::vector<ResourceData> entries = image.resources();
+    // Entries may share their data; copies of it could far outgrow the file.
+    std::uint64_t total = 0;
+    for (const ResourceData& found : entries)
+        total += found.size;
+    if (total > bytes.size())
+        throw BindError("the resource directory is damaged: its data entries claim " +
+                        std::to_string(total) + " bytes of a " + std::to_string(bytes.size()) +
+                        "-byte file");
     std::vector<Resource> resources;
-    for (const ResourceData& found : image.resources()) {
+    for (const ResourceData& found : entries) {
         const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(found.offset);
         resources.push_back({found.type, found.name, found.language, found.codePage,
                              Bytes(begin, begin + static_cast<std::ptrdiff_t>(found.size))});
