@@ -5,6 +5,7 @@ set(BOOKBIND_DIR ${PROJECT_SOURCE_DIR}/tools/bookbind)
 set(BOOKBIND_SOURCES
     ${BOOKBIND_DIR}/main.cpp
     ${BOOKBIND_DIR}/book_identity.cpp
+    ${BOOKBIND_DIR}/book_upgrade.cpp
     ${BOOKBIND_DIR}/compiled_book.cpp
     ${BOOKBIND_DIR}/file_io.cpp
     ${BOOKBIND_DIR}/icon_file.cpp
@@ -20,6 +21,7 @@ set(BOOKBIND_SOURCES
 set(BOOKBIND_HEADERS
     ${BOOKBIND_DIR}/bind_error.hpp
     ${BOOKBIND_DIR}/book_identity.hpp
+    ${BOOKBIND_DIR}/book_upgrade.hpp
     ${BOOKBIND_DIR}/compiled_book.hpp
     ${BOOKBIND_DIR}/file_io.hpp
     ${BOOKBIND_DIR}/icon_file.hpp
