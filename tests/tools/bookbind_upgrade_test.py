@@ -2,7 +2,10 @@
 launchers in other shapes (built by old_launchers/build_old_launchers.py), and
 of their refusal of damaged and hostile files.
 
-Usage: bookbind_upgrade_test.py BOOKBIND LAUNCHER.exe OLD_LAUNCHERS_DIR [unittest arguments]
+Usage: bookbind_upgrade_test.py BOOKBIND LAUNCHER.exe OLD_LAUNCHERS_DIR
+                                [--windows READ_RESOURCES.exe] [unittest arguments]
+With --windows, each old and upgraded file's resources are read back under Wine
+(WINE_RUN) through the system's own resource, string and version calls.
 """
 
 import os
@@ -14,10 +17,14 @@ import tempfile
 import unittest
 
 import pe_layout
+from bookbind_test import run_windows, windows_path
 
 BOOKBIND = None
 LAUNCHER = None
 FIXTURES = None
+READ_RESOURCES = None
+VERSION_KEYS = ["CompanyName", "FileDescription", "FileVersion", "InternalName",
+                "OriginalFilename", "ProductName", "ProductVersion", "LegalCopyright"]
 
 RT_ICON, RT_STRING, RT_RCDATA, RT_GROUP_ICON, RT_VERSION = 3, 6, 10, 14, 16
 LAUNCHER_IDS = [*range(1, 8), *range(101, 118), *range(200, 204)]
@@ -278,6 +285,38 @@ class Refusals(UpgradeCase):
         self.assertEqual(os.listdir(self.dir), [])
 
 
+class ReadBack(UpgradeCase):
+    """Windows reads the upgraded file's launcher resources, icon and version
+    exactly as it reads the old file's."""
+
+    def read_back(self, path, folder):
+        os.makedirs(folder)
+        result = run_windows(READ_RESOURCES, windows_path(path), windows_path(folder),
+                             *VERSION_KEYS)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        images = {name: read(os.path.join(folder, name)) for name in os.listdir(folder)}
+        return result.stdout.splitlines(), images
+
+    def test_system_reads_what_was_carried(self):
+        for name in fixture_names():
+            with self.subTest(name):
+                old = os.path.join(FIXTURES, name + ".exe")
+                self.upgrade(old, name + ".exe")
+                old_lines, old_images = self.read_back(old, self.path(name + "-old"))
+                new_lines, new_images = self.read_back(self.path(name + ".exe"),
+                                                       self.path(name + "-new"))
+                self.assertEqual(new_lines, old_lines)
+                self.assertEqual(new_images, old_images)
+                for nothing in ["string 5 none", "rcdata ZZZVLBSPAWNPATH none", "group none 0",
+                                "fixed none"]:
+                    self.assertNotIn(nothing, new_lines)
+
+
 if __name__ == "__main__":
     BOOKBIND, LAUNCHER, FIXTURES = sys.argv[1:4]
-    unittest.main(argv=[sys.argv[0], *sys.argv[4:]])
+    rest = sys.argv[4:]
+    if rest[:1] == ["--windows"]:
+        READ_RESOURCES, rest = rest[1], rest[2:] or ["ReadBack"]
+    else:
+        del ReadBack
+    unittest.main(argv=[sys.argv[0], *rest])
