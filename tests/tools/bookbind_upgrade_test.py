@@ -3,9 +3,11 @@ launchers in other shapes (built by old_launchers/build_old_launchers.py), and
 of their refusal of damaged and hostile files.
 
 Usage: bookbind_upgrade_test.py BOOKBIND LAUNCHER.exe OLD_LAUNCHERS_DIR
-                                [--windows READ_RESOURCES.exe] [unittest arguments]
+                                [--windows READ_RESOURCES.exe BOOKBIND.exe]
+                                [unittest arguments]
 With --windows, each old and upgraded file's resources are read back under Wine
-(WINE_RUN) through the system's own resource, string and version calls.
+(WINE_RUN) through the system's own resource, string and version calls, and
+the Windows binder must upgrade and extract as the host binder does.
 """
 
 import os
@@ -23,6 +25,7 @@ BOOKBIND = None
 LAUNCHER = None
 FIXTURES = None
 READ_RESOURCES = None
+WINDOWS_BOOKBIND = None
 VERSION_KEYS = ["CompanyName", "FileDescription", "FileVersion", "InternalName",
                 "OriginalFilename", "ProductName", "ProductVersion", "LegalCopyright"]
 
@@ -85,7 +88,9 @@ class UpgradeCase(unittest.TestCase):
         return self.path(name)
 
     def upgrade(self, old, name, *options):
-        result = run_bookbind("upgrade", old, self.path(name), "--launcher", LAUNCHER, *options)
+        if "--launcher" not in options:
+            options = ("--launcher", LAUNCHER, *options)
+        result = run_bookbind("upgrade", old, self.path(name), *options)
         self.assertEqual(result.returncode, 0, result.stderr)
         return result
 
@@ -146,6 +151,14 @@ class Upgrade(UpgradeCase):
         self.assertEqual(of_type(new, RT_GROUP_ICON), of_type(old, RT_GROUP_ICON))
         self.assertEqual(of_type(new, RT_ICON), of_type(old, RT_ICON))
         self.assertEqual(of_type(new, RT_VERSION), of_type(old, RT_VERSION))
+
+    def test_launcher_beside_the_binder_by_default(self):
+        old = os.path.join(FIXTURES, "reordered.exe")
+        beside = os.path.join(os.path.dirname(BOOKBIND), "..", "launcher", "booklaunch.exe")
+        result = run_bookbind("upgrade", old, self.path("default.exe"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.upgrade(old, "named.exe", "--launcher", beside)
+        self.assertEqual(read(self.path("default.exe")), read(self.path("named.exe")))
 
     def test_options_override_the_carried(self):
         old = os.path.join(FIXTURES, "german-1252.exe")
@@ -312,11 +325,30 @@ class ReadBack(UpgradeCase):
                     self.assertNotIn(nothing, new_lines)
 
 
+class WindowsBinder(UpgradeCase):
+    def test_same_bytes_as_the_host_binder(self):
+        for name in fixture_names():
+            with self.subTest(name):
+                old = os.path.join(FIXTURES, name + ".exe")
+                self.upgrade(old, "host.exe")
+                result = run_windows(WINDOWS_BOOKBIND, "upgrade", windows_path(old),
+                                     windows_path(self.path("win.exe")), "--launcher",
+                                     windows_path(LAUNCHER), encoding="cp1252")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(read(self.path("win.exe")), read(self.path("host.exe")))
+                result = run_windows(WINDOWS_BOOKBIND, "extract", windows_path(old),
+                                     windows_path(self.path("win.book")))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(read(self.path("win.book")),
+                                 read(os.path.join(FIXTURES, name + ".book")))
+
+
 if __name__ == "__main__":
     BOOKBIND, LAUNCHER, FIXTURES = sys.argv[1:4]
     rest = sys.argv[4:]
     if rest[:1] == ["--windows"]:
-        READ_RESOURCES, rest = rest[1], rest[2:] or ["ReadBack"]
+        READ_RESOURCES, WINDOWS_BOOKBIND = rest[1:3]
+        rest = rest[3:] or ["ReadBack", "WindowsBinder"]
     else:
-        del ReadBack
+        del ReadBack, WindowsBinder
     unittest.main(argv=[sys.argv[0], *rest])
