@@ -19,10 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isType(const Resource& r, std::uint16_t type) {
-    return !r.type.isName && r.type.number == type;
-}
-
 std::string nameText(const ResourceId& id) {
     return id.isName ? textForConsole(utf8FromUtf16(id.name)) : std::to_string(id.number);
 }

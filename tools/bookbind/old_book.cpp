@@ -20,10 +20,6 @@ constexpr std::size_t kPathNameOffset = 4;
 
 const char* const kPathNames[] = {"ZZZVLBSPAWNPATH", "ZZZVLBALTPATH"};
 
-bool isType(const Resource& r, std::uint16_t type) {
-    return !r.type.isName && r.type.number == type;
-}
-
 bool isNamed(const Resource& r, const char* name) {
     if (!r.name.isName || r.name.name.size() != std::char_traits<char>::length(name))
         return false;
@@ -100,6 +96,9 @@ void locateBook(OldBook& book, const Bytes& bytes, const PeImage& image, std::ui
                         " is where the file ends");
     book.bookOffset = location;
     book.bookSize = end - location;
+    if (location > image.rawDataEnd())
+        book.leftBehind.push_back(std::to_string(location - image.rawDataEnd()) +
+                                  " bytes between the launcher's sections and the book");
 }
 
 void takePathResources(OldBook& book, const std::vector<Resource>& resources) {
