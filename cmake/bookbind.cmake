@@ -2,8 +2,8 @@
 # users (tools/bookbind) and here for the build host, where the launcher's
 # post-link step and the host-side tests run it.
 set(BOOKBIND_DIR ${PROJECT_SOURCE_DIR}/tools/bookbind)
-set(BOOKBIND_SOURCES
-    ${BOOKBIND_DIR}/main.cpp
+# Everything but the command line, which the fuzz targets build on as well.
+set(BOOKBIND_LIBRARY_SOURCES
     ${BOOKBIND_DIR}/book_identity.cpp
     ${BOOKBIND_DIR}/book_upgrade.cpp
     ${BOOKBIND_DIR}/compiled_book.cpp
@@ -18,6 +18,7 @@ set(BOOKBIND_SOURCES
     ${BOOKBIND_DIR}/string_table.cpp
     ${BOOKBIND_DIR}/text_encoding.cpp
     ${BOOKBIND_DIR}/version_block.cpp)
+set(BOOKBIND_SOURCES ${BOOKBIND_DIR}/main.cpp ${BOOKBIND_LIBRARY_SOURCES})
 set(BOOKBIND_HEADERS
     ${BOOKBIND_DIR}/bind_error.hpp
     ${BOOKBIND_DIR}/book_identity.hpp

@@ -177,6 +177,18 @@ class Bind(IdentityCase):
                                {**texts, "ProductName": "Tour of the Abbey"}))
         self.assertIn("ProductNamX", texts)
 
+    def test_text_added_after_a_value_cut_short(self):
+        # The text table claims a value longer than the table: its texts read
+        # as that value, and the new text written after it must read as a text.
+        launcher = bytearray(self.read(self.launcher))
+        key = "040904E4\0".encode("utf-16-le")
+        self.assertEqual(launcher.count(key), 1)
+        struct.pack_into("<H", launcher, launcher.index(key) - 4, 0x7FFF)
+        self.place("booklaunch.exe", bytes(launcher))
+        self.bind("--product", "Tour of the Abbey")
+        shown = run_bookbind("show", self.path("tour.exe")).stdout
+        self.assertIn('texts 040904E4:\n  ProductName      "Tour of the Abbey"\n', shown)
+
     def test_text_beyond_16_bit_characters(self):
         # pefile reads such texts a code unit at a time: the resource itself is checked.
         text = "Abbey \U0001F3F0 tour"

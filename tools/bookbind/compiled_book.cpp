@@ -211,7 +211,10 @@ void bindBook(const std::string& launcher, const std::string& book, const std::s
 }
 
 std::string describeLayout(const std::string& file) {
-    const Bytes bytes = readWholeFile(file);
+    return describeLayout(readWholeFile(file));
+}
+
+std::string describeLayout(const Bytes& bytes) {
     const PeImage image(bytes);
     const std::uint32_t location = bookLocation(bytes, image);
     std::ostringstream text;

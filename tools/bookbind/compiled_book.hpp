@@ -52,5 +52,6 @@ void bindBook(const std::string& launcher, const std::string& book, const std::s
 
 // A readable account of a launcher's or compiled book's layout.
 std::string describeLayout(const std::string& file);
+std::string describeLayout(const Bytes& bytes);
 
 } // namespace bookbind

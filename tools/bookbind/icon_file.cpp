@@ -41,7 +41,10 @@ IconImage iconImage(const Bytes& file, std::size_t number, const std::string& na
 } // namespace
 
 std::vector<IconImage> readIconFile(const std::string& path) {
-    const Bytes file = readWholeFile(path);
+    return readIconImages(readWholeFile(path), path);
+}
+
+std::vector<IconImage> readIconImages(const Bytes& file, const std::string& path) {
     if (file.size() < 6)
         throw BindError("the icon " + path + " is truncated: " + std::to_string(file.size()) +
                         " bytes, too short for its header");

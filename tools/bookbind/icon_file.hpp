@@ -22,4 +22,7 @@ struct IconImage {
 // the file, or one that is not a bitmap.
 std::vector<IconImage> readIconFile(const std::string& path);
 
+// The same for the bytes of an icon file; the messages name it `path`.
+std::vector<IconImage> readIconImages(const Bytes& file, const std::string& path);
+
 } // namespace bookbind

@@ -33,9 +33,10 @@ std::size_t resourceSection(const PeImage& image) {
     throw BindError("the launcher's resources do not begin a section of their own");
 }
 
-// Checks that the sections come in address order, that every one but the
-// resource section lies wholly before or after it, in memory and in the file,
-// and that those after it hold the base relocations and nothing else.
+// Checks that the sections come in address order and lie inside the file,
+// that every one but the resource section lies wholly before or after it, in
+// memory and in the file, and that those after it hold the base relocations
+// and nothing else.
 void checkMovable(const Bytes& bytes, const PeImage& image, std::size_t resources) {
     const std::vector<PeImage::Section>& sections = image.sections();
     const PeImage::Section& r = sections[resources];
@@ -43,6 +44,10 @@ void checkMovable(const Bytes& bytes, const PeImage& image, std::size_t resource
         const PeImage::Section& s = sections[i];
         if (i > 0 && s.virtualAddress < virtualEnd(sections[i - 1]))
             throw BindError("the launcher's sections are not in address order");
+        if ((s.rawSize != 0 || i == resources) &&
+            std::uint64_t{s.rawOffset} + s.rawSize > bytes.size())
+            throw BindError("the launcher's section " + std::to_string(i + 1) +
+                            " runs past the end of the file");
         if (i == resources)
             continue;
         const std::uint64_t rawEnd = std::uint64_t{s.rawOffset} + s.rawSize;

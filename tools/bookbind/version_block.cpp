@@ -47,6 +47,11 @@ VersionNode readVersionNode(const Bytes& bytes, std::size_t at, std::size_t limi
         std::min<std::size_t>(node.type == 1 ? 2u * node.valueLength : node.valueLength, end - pos);
     node.value.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
                       bytes.begin() + static_cast<std::ptrdiff_t>(pos + valueSize));
+    // A cut value keeps the length it has, so that a rewritten node's children
+    // are not read as part of it.
+    if (valueSize < (node.type == 1 ? 2u * node.valueLength : node.valueLength))
+        node.valueLength =
+            static_cast<std::uint16_t>(node.type == 1 ? (valueSize + 1) / 2 : valueSize);
     for (pos = align4(pos + valueSize); pos < end && end - pos >= 6;) {
         node.children.push_back(readVersionNode(bytes, pos, end));
         pos = align4(pos + readU16(bytes, pos));
