@@ -61,15 +61,22 @@ class Account {
 void carryPathResources(std::vector<Resource>& resources, const OldBook& old, Account& account) {
     std::vector<Resource> carried = old.pathResources;
     carried.insert(carried.end(), old.flags.begin(), old.flags.end());
+    // Look-ups by name ignore case; another toolchain may have stored another.
+    auto sameName = [](const ResourceId& a, const ResourceId& b) {
+        auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? c - 32 : c; };
+        return a.isName && b.isName &&
+               std::equal(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                          [&](char16_t x, char16_t y) { return upper(x) == upper(y); });
+    };
     for (Resource& r : carried) {
         for (const Resource& own : resources)
-            if (isType(own, kRcdataType) && own.name == r.name)
+            if (isType(own, kRcdataType) && sameName(own.name, r.name))
                 r.data.resize(std::max(r.data.size(), own.data.size()));
     }
     removeIf(resources, [&](const Resource& own) {
         return isType(own, kRcdataType) &&
                std::any_of(carried.begin(), carried.end(),
-                           [&](const Resource& r) { return r.name == own.name; });
+                           [&](const Resource& r) { return sameName(r.name, own.name); });
     });
     for (std::size_t i = 0; i < carried.size(); ++i) {
         const Resource& r = carried[i];
