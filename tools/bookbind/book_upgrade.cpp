@@ -105,7 +105,10 @@ void carryTexts(std::vector<Resource>& resources, const OldBook& old, Account& a
 
     std::vector<std::uint16_t> kept;
     std::vector<Resource> blocks;
-    for (const auto& [number, own] : ownBlocks) {
+    for (const auto& entry : ownBlocks) {
+        // A name the lambdas below can capture.
+        const std::uint16_t number = entry.first;
+        const Resource& own = entry.second;
         const auto languages = oldLanguages.find(number);
         const StringBlock ownTexts = readStringBlock(own.data);
         if (languages == oldLanguages.end()) {
