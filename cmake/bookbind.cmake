@@ -5,6 +5,7 @@ set(BOOKBIND_DIR ${PROJECT_SOURCE_DIR}/tools/bookbind)
 # Everything but the command line, which the fuzz targets build on as well.
 set(BOOKBIND_LIBRARY_SOURCES
     ${BOOKBIND_DIR}/book_identity.cpp
+    ${BOOKBIND_DIR}/book_upgrade.cpp
     ${BOOKBIND_DIR}/compiled_book.cpp
     ${BOOKBIND_DIR}/file_io.cpp
     ${BOOKBIND_DIR}/icon_file.cpp
@@ -21,6 +22,7 @@ set(BOOKBIND_SOURCES ${BOOKBIND_DIR}/main.cpp ${BOOKBIND_LIBRARY_SOURCES})
 set(BOOKBIND_HEADERS
     ${BOOKBIND_DIR}/bind_error.hpp
     ${BOOKBIND_DIR}/book_identity.hpp
+    ${BOOKBIND_DIR}/book_upgrade.hpp
     ${BOOKBIND_DIR}/compiled_book.hpp
     ${BOOKBIND_DIR}/file_io.hpp
     ${BOOKBIND_DIR}/icon_file.hpp

@@ -7,8 +7,9 @@ set -euo pipefail
 
 packages=(g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 pulseaudio pulseaudio-utils
           xvfb sox espeak-ng googletest python3-pefile imagemagick fonts-dejavu-core
-          # the binder's fuzz targets: libFuzzer and the sanitizer runtimes come with clang
-          clang libclang-rt-dev
+          # another toolchain for the older launchers the upgrade tests build, and the binder's
+          # fuzz targets (libFuzzer and the sanitizer runtimes come with clang)
+          clang lld llvm libclang-rt-dev
           # the guest in which 32-bit programs run where this machine cannot (scripts/run32)
           qemu-system-x86 mmdebstrap e2fsprogs)
 

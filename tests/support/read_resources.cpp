@@ -12,6 +12,11 @@
 //   translation LANGUAGE CODEPAGE               (hexadecimal)
 //   text KEY HEX                  the ANSI text VerQueryValueA gives, or
 //   text KEY none
+//   rcdata NAME FLAGS NAMEHEX     a path resource as FindResourceA finds it:
+//                                 its flag word and program name, or
+//   rcdata NAME none              (also for ZZZVLBFlags, with its size only)
+//   string ID HEX                 a launcher text as LoadStringA gives it, or
+//   string ID none
 #include <windows.h>
 
 #include <cstdio>
@@ -96,6 +101,42 @@ void printHex(const char* text, UINT length) {
         std::printf("%02x", static_cast<unsigned char>(text[i]));
 }
 
+// What the launcher reads of its own resources: the path resources and
+// flags it finds by name, and the texts of the ids it loads.
+void readLauncherResources(HMODULE module) {
+    const struct {
+        const char* name;
+        bool path;
+    } rcdata[] = {{"ZZZVLBSPAWNPATH", true}, {"ZZZVLBALTPATH", true}, {"ZZZVLBFlags", false}};
+    for (const auto& [name, path] : rcdata) {
+        DWORD size = 0;
+        const BYTE* data = load(module, name, RT_RCDATA, size);
+        std::printf("rcdata %s ", name);
+        if (!data)
+            std::printf("none");
+        else if (size < 4 || !path)
+            std::printf("%lu", static_cast<unsigned long>(size));
+        else {
+            std::printf("%08lx ", *reinterpret_cast<const DWORD*>(data));
+            for (DWORD i = 4; i < size && data[i]; ++i)
+                std::printf("%02x", data[i]);
+        }
+        std::printf("\n");
+    }
+    const UINT ranges[][2] = {{1, 7}, {101, 117}, {200, 203}};
+    for (const auto& range : ranges)
+        for (UINT id = range[0]; id <= range[1]; ++id) {
+            char text[512];
+            const int length = LoadStringA(module, id, text, sizeof text);
+            std::printf("string %u ", id);
+            if (length > 0)
+                printHex(text, static_cast<UINT>(length));
+            else
+                std::printf("none");
+            std::printf("\n");
+        }
+}
+
 bool readVersion(const char* file, int keyCount, char** keys) {
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeA(file, &handle);
@@ -146,6 +187,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool icons = readIcons(module, argv[2]);
+    if (icons)
+        readLauncherResources(module);
     FreeLibrary(module);
     if (!icons || !readVersion(argv[1], argc - 3, argv + 3)) {
         std::fprintf(stderr, "read_resources: cannot read the resources of %s\n", argv[1]);

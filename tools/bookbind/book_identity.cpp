@@ -11,10 +11,6 @@ namespace bookbind {
 
 namespace {
 
-bool isType(const Resource& r, std::uint16_t type) {
-    return !r.type.isName && r.type.number == type;
-}
-
 std::u16string ascii16(const char* text) {
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }

@@ -3,6 +3,7 @@
 #include "bind_error.hpp"
 #include "file_io.hpp"
 #include "icon_file.hpp"
+#include "old_book.hpp"
 #include "pe_checksum.hpp"
 #include "resource_section.hpp"
 
@@ -94,23 +95,6 @@ std::string programName(const Bytes& bytes, const ResourceData& data) {
     return "\"" + std::string(name, static_cast<const char*>(end)) + "\"";
 }
 
-// The launcher with the book's own icon and version texts: its resource
-// section rebuilt, or the launcher as it is when there are none. Reads the
-// icon file first, so that a refused one stops the bind before any writing.
-Bytes launcherWithIdentity(const Bytes& bytes, const PeImage& image,
-                           const IdentityChanges& identity) {
-    if (!identity.any())
-        return bytes;
-    std::vector<IconImage> icon;
-    if (identity.iconFile)
-        icon = readIconFile(*identity.iconFile);
-    std::vector<Resource> resources = readResources(bytes, image);
-    if (identity.iconFile)
-        replaceIcon(resources, icon);
-    changeVersion(resources, identity.version);
-    return withResourceSection(bytes, image, resources);
-}
-
 } // namespace
 
 void finishLauncher(const std::string& launcher) {
@@ -137,15 +121,11 @@ void finishLauncher(const std::string& launcher) {
     });
 }
 
-void bindBook(const std::string& launcher, const std::string& book, const std::string& output,
-              const PathChanges& changes, const IdentityChanges& identity) {
-    if (sameFile(output, launcher) || sameFile(output, book) ||
-        (identity.iconFile && sameFile(output, *identity.iconFile)))
-        throw BindError("the output " + output + " would overwrite an input");
-    const Bytes original = readWholeFile(launcher);
-    const PeImage originalImage(original);
-    const std::uint32_t location = bookLocation(original, originalImage);
-    switch (layoutOf(original, originalImage, location)) {
+Bytes readFinishedLauncher(const std::string& launcher) {
+    Bytes original = readWholeFile(launcher);
+    const PeImage image(original);
+    const std::uint32_t location = bookLocation(original, image);
+    switch (layoutOf(original, image, location)) {
     case Layout::Finished:
         break;
     case Layout::CarriesBook:
@@ -157,8 +137,24 @@ void bindBook(const std::string& launcher, const std::string& book, const std::s
                         std::to_string(location) + " does not match its length " +
                         std::to_string(original.size()) + " (run bookbind finish on it)");
     }
+    return original;
+}
 
-    Bytes bytes = launcherWithIdentity(original, originalImage, identity);
+Bytes launcherWithIdentity(const Bytes& bytes, const IdentityChanges& identity) {
+    if (!identity.any())
+        return bytes;
+    std::vector<IconImage> icon;
+    if (identity.iconFile)
+        icon = readIconFile(*identity.iconFile);
+    const PeImage image(bytes);
+    std::vector<Resource> resources = readResources(bytes, image);
+    if (identity.iconFile)
+        replaceIcon(resources, icon);
+    changeVersion(resources, identity.version);
+    return withResourceSection(bytes, image, resources);
+}
+
+void applyPathChanges(Bytes& bytes, const PathChanges& changes) {
     const PeImage image(bytes);
     if (changes.program)
         setProgramName(bytes, image, kSpawnPath, *changes.program);
@@ -166,34 +162,51 @@ void bindBook(const std::string& launcher, const std::string& book, const std::s
         setProgramName(bytes, image, kAltPath, *changes.altProgram);
     if (changes.launcherDrive)
         setLauncherDrive(bytes, image, *changes.launcherDrive);
-    setBookLocation(bytes, image, static_cast<std::uint32_t>(bytes.size()));
-    writeU32(bytes, image.checksumOffset(), 0);
+}
 
-    std::ifstream in = openInput(book);
+void writeCompiledBook(const std::string& output, Bytes launcher, const BookSource& book) {
+    const PeImage image(launcher);
+    setBookLocation(launcher, image, static_cast<std::uint32_t>(launcher.size()));
+    writeU32(launcher, image.checksumOffset(), 0);
     replaceFile(output, [&](std::ofstream& out) {
         PeChecksum checksum;
-        checksum.add(bytes.data(), bytes.size());
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        std::uint64_t bookSize = 0;
-        std::vector<char> chunk(1 << 16);
-        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
-               in.gcount() > 0) {
-            const auto got = static_cast<std::size_t>(in.gcount());
-            checksum.add(reinterpret_cast<const std::uint8_t*>(chunk.data()), got);
-            out.write(chunk.data(), static_cast<std::streamsize>(got));
-            bookSize += got;
-        }
-        if (in.bad())
-            throw BindError("cannot read the book " + book);
-        if (bookSize == 0)
-            throw BindError("the book " + book + " is empty");
+        checksum.add(launcher.data(), launcher.size());
+        out.write(reinterpret_cast<const char*>(launcher.data()),
+                  static_cast<std::streamsize>(launcher.size()));
+        book([&](const std::uint8_t* data, std::size_t size) {
+            checksum.add(data, size);
+            out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        });
         std::uint8_t field[4];
         const std::uint32_t sum = checksum.value();
         for (int i = 0; i < 4; ++i)
             field[i] = static_cast<std::uint8_t>(sum >> (8 * i));
         out.seekp(static_cast<std::streamoff>(image.checksumOffset()));
         out.write(reinterpret_cast<const char*>(field), 4);
+    });
+}
+
+void bindBook(const std::string& launcher, const std::string& book, const std::string& output,
+              const PathChanges& changes, const IdentityChanges& identity) {
+    if (sameFile(output, launcher) || sameFile(output, book) ||
+        (identity.iconFile && sameFile(output, *identity.iconFile)))
+        throw BindError("the output " + output + " would overwrite an input");
+    Bytes bytes = launcherWithIdentity(readFinishedLauncher(launcher), identity);
+    applyPathChanges(bytes, changes);
+    std::ifstream in = openInput(book);
+    writeCompiledBook(output, std::move(bytes), [&](const BookSink& sink) {
+        std::uint64_t bookSize = 0;
+        std::vector<char> chunk(1 << 16);
+        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+               in.gcount() > 0) {
+            const auto got = static_cast<std::size_t>(in.gcount());
+            sink(reinterpret_cast<const std::uint8_t*>(chunk.data()), got);
+            bookSize += got;
+        }
+        if (in.bad())
+            throw BindError("cannot read the book " + book);
+        if (bookSize == 0)
+            throw BindError("the book " + book + " is empty");
     });
 }
 
@@ -213,7 +226,10 @@ std::string describeLayout(const Bytes& bytes) {
         text << "book:              none (a finished launcher)\n";
         break;
     case Layout::CarriesBook:
-        text << "book:              " << bytes.size() - location << " bytes\n";
+        if (const OldBookReading carried = readCompiledBook(bytes, false); carried.book)
+            text << "book:              " << carried.book->bookSize << " bytes\n";
+        else
+            text << "book:              " << bytes.size() - location << " bytes\n";
         break;
     case Layout::Unfinished:
         text << "book:              none (not a finished launcher)\n";

@@ -4,6 +4,8 @@
 
 #include "book_identity.hpp"
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,27 @@ struct PathChanges {
 // The post-link step: cuts the launcher back to the end of its last section,
 // records that length as the book location and writes the header checksum.
 void finishLauncher(const std::string& launcher);
+
+// The finished launcher's bytes; refuses one that carries a book or was
+// never finished.
+Bytes readFinishedLauncher(const std::string& launcher);
+
+// The launcher with the book's own icon and version texts: its resource
+// section rebuilt, or the launcher as it is when there are none. Reads the
+// icon file first, so that a refused one stops before any writing.
+Bytes launcherWithIdentity(const Bytes& launcher, const IdentityChanges& identity);
+
+// Sets the program names and launcher-drive bits `changes` names.
+void applyPathChanges(Bytes& launcher, const PathChanges& changes);
+
+// Hands the book's bytes to the sink, piece by piece; throws BindError to
+// give up.
+using BookSink = std::function<void(const std::uint8_t*, std::size_t)>;
+using BookSource = std::function<void(const BookSink&)>;
+
+// Writes `output` all or nothing: the launcher copy with its book location
+// and header checksum written afresh, then the book.
+void writeCompiledBook(const std::string& output, Bytes launcher, const BookSource& book);
 
 // Writes `output`: a copy of the finished launcher with `changes` and
 // `identity` applied, followed by the book. A new icon or version text

@@ -1,4 +1,6 @@
 // bookbind: makes compiled books from the launcher and a book file.
+#include "bind_error.hpp"
+#include "book_upgrade.hpp"
 #include "compiled_book.hpp"
 #include "text_encoding.hpp"
 #include "version_block.hpp"
@@ -23,11 +25,19 @@ const char kUsage[] =
     "      --company TEXT        the book's company name in its version texts\n"
     "      --description TEXT    the book's file description in its version texts\n"
     "      --version A.B.C.D     the book's file and product version, numbers and texts\n"
+    "  bookbind upgrade OLD.EXE OUTPUT.exe [--launcher LAUNCHER.exe] [bind's options]\n"
+    "      Writes OUTPUT.exe: this launcher carrying the book of OLD.EXE, a compiled book\n"
+    "      made with an older launcher, with OLD.EXE's runtime names, texts, icon and\n"
+    "      version; bind's options override them. Without --launcher, the booklaunch.exe\n"
+    "      beside bookbind is used.\n"
+    "  bookbind extract FILE BOOK\n"
+    "      Writes the book that the compiled book FILE carries to BOOK.\n"
     "  bookbind finish LAUNCHER.exe\n"
     "      Post-link step: cuts the launcher to its sections, records its length as the\n"
     "      book location and writes its header checksum.\n"
-    "  bookbind show FILE\n"
-    "      Prints the layout of a launcher or compiled book.\n";
+    "  bookbind show FILE [--launcher LAUNCHER.exe]\n"
+    "      Prints the layout of a launcher or compiled book, and what upgrade would carry\n"
+    "      over: its launcher texts that differ from this launcher's, a certificate table.\n";
 
 int usageError(const std::string& why) {
     std::fprintf(stderr, "bookbind: %s\n%s", why.c_str(), kUsage);
@@ -67,24 +77,75 @@ bool takeOption(const std::vector<std::string>& args, std::size_t& i,
     return false;
 }
 
-int bind(const std::vector<std::string>& args) {
+struct Invocation {
     bookbind::PathChanges changes;
     bookbind::IdentityChanges identity;
+    std::optional<std::string> launcher;
     std::vector<std::string> files;
+};
+
+// Splits bind's and upgrade's arguments into options and files; an error
+// message when they are malformed.
+std::string parse(const std::vector<std::string>& args, bool upgrade, Invocation& invocation) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string error;
-        if (takeOption(args, i, changes, identity, error)) {
+        if (upgrade && args[i] == "--launcher") {
+            if (i + 1 == args.size())
+                return "--launcher needs a value";
+            invocation.launcher = args[++i];
+        } else if (takeOption(args, i, invocation.changes, invocation.identity, error)) {
             if (!error.empty())
-                return usageError(error);
+                return error;
         } else if (args[i].size() > 1 && args[i][0] == '-') {
-            return usageError("unknown option " + args[i]);
+            return "unknown option " + args[i];
         } else {
-            files.push_back(args[i]);
+            invocation.files.push_back(args[i]);
         }
     }
-    if (files.size() != 3)
+    return {};
+}
+
+int bind(const std::vector<std::string>& args) {
+    Invocation call;
+    if (const std::string error = parse(args, false, call); !error.empty())
+        return usageError(error);
+    if (call.files.size() != 3)
         return usageError("bind needs LAUNCHER.exe, BOOK and OUTPUT.exe");
-    bookbind::bindBook(files[0], files[1], files[2], changes, identity);
+    bookbind::bindBook(call.files[0], call.files[1], call.files[2], call.changes, call.identity);
+    return 0;
+}
+
+int upgrade(const std::string& program, const std::vector<std::string>& args) {
+    Invocation call;
+    if (const std::string error = parse(args, true, call); !error.empty())
+        return usageError(error);
+    if (call.files.size() != 2)
+        return usageError("upgrade needs OLD.EXE and OUTPUT.exe");
+    const std::string launcher = call.launcher ? *call.launcher : bookbind::launcherBeside(program);
+    std::fputs(
+        bookbind::upgradeBook(call.files[0], call.files[1], launcher, call.changes, call.identity)
+            .c_str(),
+        stdout);
+    return 0;
+}
+
+int show(const std::string& program, const std::vector<std::string>& args) {
+    Invocation call;
+    if (const std::string error = parse(args, true, call); !error.empty())
+        return usageError(error);
+    if (call.files.size() != 1 || call.changes.program || call.changes.altProgram ||
+        call.changes.launcherDrive || call.identity.any())
+        return usageError("show needs exactly one file, and takes only --launcher");
+    std::string launcher;
+    if (call.launcher)
+        launcher = *call.launcher;
+    else
+        try {
+            launcher = bookbind::launcherBeside(program);
+        } catch (const bookbind::BindError&) {
+        }
+    std::fputs(bookbind::describeLayout(call.files[0]).c_str(), stdout);
+    std::fputs(bookbind::describeCarried(call.files[0], launcher).c_str(), stdout);
     return 0;
 }
 
@@ -98,13 +159,20 @@ int main(int argc, char** argv) {
     try {
         if (command == "bind")
             return bind(args);
-        if (command == "finish" || command == "show") {
+        if (command == "upgrade")
+            return upgrade(argv[0], args);
+        if (command == "extract") {
+            if (args.size() != 2)
+                return usageError("extract needs FILE and BOOK");
+            bookbind::extractBook(args[0], args[1]);
+            return 0;
+        }
+        if (command == "show")
+            return show(argv[0], args);
+        if (command == "finish") {
             if (args.size() != 1)
-                return usageError(command + " needs exactly one file");
-            if (command == "finish")
-                bookbind::finishLauncher(args[0]);
-            else
-                std::fputs(bookbind::describeLayout(args[0]).c_str(), stdout);
+                return usageError("finish needs exactly one file");
+            bookbind::finishLauncher(args[0]);
             return 0;
         }
         if (command == "--help" || command == "-h" || command == "help") {

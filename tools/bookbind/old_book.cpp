@@ -20,10 +20,6 @@ constexpr std::size_t kPathNameOffset = 4;
 
 const char* const kPathNames[] = {"ZZZVLBSPAWNPATH", "ZZZVLBALTPATH"};
 
-bool isType(const Resource& r, std::uint16_t type) {
-    return !r.type.isName && r.type.number == type;
-}
-
 bool isNamed(const Resource& r, const char* name) {
     if (!r.name.isName || r.name.name.size() != std::char_traits<char>::length(name))
         return false;
@@ -39,13 +35,13 @@ std::string languageText(std::uint16_t language) {
     return std::to_string(language);
 }
 
-// Refuses what is not a 32-bit program: PE32+ files, DLLs, other machines.
-void checkProgram(const Bytes& bytes, const PeImage& image) {
+// Refuses DLLs and, for an old launcher, what is not a 32-bit program.
+void checkProgram(const Bytes& bytes, const PeImage& image, bool only32) {
     const std::size_t optional = image.optionalHeader();
-    if (readU16(bytes, optional) != kPe32Magic)
-        throw BindError("it is a 64-bit (PE32+) program; launchers are 32-bit");
     const std::size_t coff = optional - 20;
-    if (readU16(bytes, coff) != kI386Machine)
+    if (only32 && readU16(bytes, optional) != kPe32Magic)
+        throw BindError("it is a 64-bit (PE32+) program; launchers are 32-bit");
+    if (only32 && readU16(bytes, coff) != kI386Machine)
         throw BindError("it is not a program for the i386 processor family");
     if (readU16(bytes, coff + 18) & kDllCharacteristic)
         throw BindError("it is a DLL, not a launcher program");
@@ -100,6 +96,9 @@ void locateBook(OldBook& book, const Bytes& bytes, const PeImage& image, std::ui
                         " is where the file ends");
     book.bookOffset = location;
     book.bookSize = end - location;
+    if (location > image.rawDataEnd())
+        book.leftBehind.push_back(std::to_string(location - image.rawDataEnd()) +
+                                  " bytes between the launcher's sections and the book");
 }
 
 void takePathResources(OldBook& book, const std::vector<Resource>& resources) {
@@ -216,9 +215,9 @@ void noteOtherResources(OldBook& book, const std::vector<Resource>& resources) {
     book.leftBehind.insert(book.leftBehind.end(), types.begin(), types.end());
 }
 
-OldBook readOrThrow(const Bytes& bytes) {
+OldBook readOrThrow(const Bytes& bytes, bool only32) {
     const PeImage image(bytes);
-    checkProgram(bytes, image);
+    checkProgram(bytes, image, only32);
     std::vector<Resource> resources;
     try {
         resources = readResources(bytes, image);
@@ -243,8 +242,12 @@ bool isLauncherStringId(std::uint16_t id) {
 }
 
 OldBookReading readOldBook(const Bytes& bytes) {
+    return readCompiledBook(bytes, true);
+}
+
+OldBookReading readCompiledBook(const Bytes& bytes, bool only32) {
     try {
-        return {readOrThrow(bytes), {}};
+        return {readOrThrow(bytes, only32), {}};
     } catch (const BindError& e) {
         return {std::nullopt, e.what()};
     } catch (const std::bad_alloc&) {

@@ -59,4 +59,8 @@ bool isLauncherStringId(std::uint16_t id);
 // book of this layout, or whose tables are damaged, gives a refusal.
 OldBookReading readOldBook(const Bytes& bytes);
 
+// The same for any compiled book, the 64-bit twins of this launcher
+// included when `only32` is false.
+OldBookReading readCompiledBook(const Bytes& bytes, bool only32);
+
 } // namespace bookbind

@@ -18,6 +18,11 @@ struct Resource {
     Bytes data;
 };
 
+// True when the resource's type is the numbered type `type`.
+inline bool isType(const Resource& r, std::uint16_t type) {
+    return !r.type.isName && r.type.number == type;
+}
+
 // A copy of every resource of the file, in directory order.
 std::vector<Resource> readResources(const Bytes& bytes, const PeImage& image);
 

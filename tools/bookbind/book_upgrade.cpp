@@ -1,0 +1,315 @@
+#include "book_upgrade.hpp"
+
+#include "bind_error.hpp"
+#include "file_io.hpp"
+#include "old_book.hpp"
+#include "resource_section.hpp"
+#include "string_table.hpp"
+#include "text_encoding.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace bookbind {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string nameText(const ResourceId& id) {
+    return id.isName ? textForConsole(utf8FromUtf16(id.name)) : std::to_string(id.number);
+}
+
+// A launcher text on one line: its line breaks as \r and \n.
+std::string oneLine(const std::u16string& text) {
+    std::string line;
+    for (char c : textForConsole(utf8FromUtf16(text)))
+        line += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    return line;
+}
+
+OldBook readOld(const std::string& file, const Bytes& bytes, bool only32) {
+    OldBookReading reading = readCompiledBook(bytes, only32);
+    if (!reading.book)
+        throw BindError(file + ": " + reading.refusal);
+    return std::move(*reading.book);
+}
+
+void removeIf(std::vector<Resource>& resources, const std::function<bool(const Resource&)>& drop) {
+    resources.erase(std::remove_if(resources.begin(), resources.end(), drop), resources.end());
+}
+
+// A line of the account: a label lined up with the others, and its text.
+class Account {
+  public:
+    void add(const std::string& label, const std::string& text) {
+        text_ << label << std::string(label.size() < 13 ? 13 - label.size() : 1, ' ') << text
+              << "\n";
+    }
+    std::string str() const { return text_.str(); }
+
+  private:
+    std::ostringstream text_;
+};
+
+// The old path resources and flags in place of the launcher's. A name field
+// smaller than the launcher's grows to its size, zero-filled, so that bind's
+// --program has the same room; the launcher reads only up to the NUL.
+void carryPathResources(std::vector<Resource>& resources, const OldBook& old, Account& account) {
+    std::vector<Resource> carried = old.pathResources;
+    carried.insert(carried.end(), old.flags.begin(), old.flags.end());
+    // Look-ups by name ignore case; another toolchain may have stored another.
+    auto sameName = [](const ResourceId& a, const ResourceId& b) {
+        auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? c - 32 : c; };
+        return a.isName && b.isName &&
+               std::equal(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                          [&](char16_t x, char16_t y) { return upper(x) == upper(y); });
+    };
+    for (Resource& r : carried) {
+        for (const Resource& own : resources)
+            if (isType(own, kRcdataType) && sameName(own.name, r.name))
+                r.data.resize(std::max(r.data.size(), own.data.size()));
+    }
+    removeIf(resources, [&](const Resource& own) {
+        return isType(own, kRcdataType) &&
+               std::any_of(carried.begin(), carried.end(),
+                           [&](const Resource& r) { return sameName(r.name, own.name); });
+    });
+    for (std::size_t i = 0; i < carried.size(); ++i) {
+        const Resource& r = carried[i];
+        std::ostringstream line;
+        line << nameText(r.name) << " (language " << r.language << ")";
+        if (i < old.pathResources.size()) {
+            const char* name = reinterpret_cast<const char*>(r.data.data() + 4);
+            line << ": name \"" << name << "\", flags 0x" << std::hex << readU32(r.data, 0);
+        }
+        account.add("carried:", line.str());
+        resources.push_back(r);
+    }
+}
+
+// The launcher's string table with the old file's texts of the launcher's
+// ids, in the old file's languages, block by block; ids the old file lacks
+// keep the launcher's text.
+void carryTexts(std::vector<Resource>& resources, const OldBook& old, Account& account) {
+    std::map<std::uint16_t, std::set<std::uint16_t>> oldLanguages;
+    for (const auto& [block, language] : old.stringBlockLanguages)
+        oldLanguages[block].insert(language);
+    std::map<std::uint16_t, Resource> ownBlocks;
+    for (const Resource& r : resources)
+        if (isType(r, kStringType) && !r.name.isName && !ownBlocks.count(r.name.number))
+            ownBlocks.emplace(r.name.number, r);
+
+    std::vector<std::uint16_t> kept;
+    std::vector<Resource> blocks;
+    for (const auto& entry : ownBlocks) {
+        // A name the lambdas below can capture.
+        const std::uint16_t number = entry.first;
+        const Resource& own = entry.second;
+        const auto languages = oldLanguages.find(number);
+        const StringBlock ownTexts = readStringBlock(own.data);
+        if (languages == oldLanguages.end()) {
+            for (std::uint16_t i = 0; i < 16; ++i) {
+                const auto id = static_cast<std::uint16_t>((number - 1) * 16 + i);
+                if (isLauncherStringId(id) && !ownTexts[i].empty())
+                    kept.push_back(id);
+            }
+            continue;
+        }
+        for (std::uint16_t language : languages->second) {
+            StringBlock texts = ownTexts;
+            for (std::uint16_t i = 0; i < 16; ++i) {
+                const auto id = static_cast<std::uint16_t>((number - 1) * 16 + i);
+                if (!isLauncherStringId(id))
+                    continue;
+                const auto found =
+                    std::find_if(old.texts.begin(), old.texts.end(), [&](const CarriedText& t) {
+                        return t.id == id && t.language == language;
+                    });
+                if (found == old.texts.end()) {
+                    if (!ownTexts[i].empty())
+                        kept.push_back(id);
+                    continue;
+                }
+                texts[i] = found->text;
+                if (texts[i] != ownTexts[i])
+                    account.add("carried:", "string " + std::to_string(id) + " (language " +
+                                                std::to_string(language) + "): \"" +
+                                                oneLine(texts[i]) + "\"");
+            }
+            Resource block = own;
+            block.language = language;
+            block.data = writeStringBlock(texts);
+            blocks.push_back(std::move(block));
+        }
+        removeIf(resources, [&](const Resource& r) {
+            return isType(r, kStringType) && !r.name.isName && r.name.number == number;
+        });
+    }
+    resources.insert(resources.end(), blocks.begin(), blocks.end());
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    if (!kept.empty()) {
+        std::string ids;
+        for (std::uint16_t id : kept)
+            ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+        account.add("kept:", "this launcher's strings " + ids + " (the old file lacks them)");
+    }
+}
+
+void carryIdentity(std::vector<Resource>& resources, const OldBook& old, Account& account) {
+    if (!old.icons.empty()) {
+        removeIf(resources, [](const Resource& r) {
+            return isType(r, kIconType) || isType(r, kGroupIconType);
+        });
+        std::size_t images = 0;
+        for (const Resource& r : old.icons) {
+            images += isType(r, kIconType);
+            if (isType(r, kGroupIconType))
+                account.add("carried:", "group icon " + nameText(r.name) + " (language " +
+                                            std::to_string(r.language) + ")");
+        }
+        account.add("carried:", std::to_string(images) + " icon images");
+        resources.insert(resources.end(), old.icons.begin(), old.icons.end());
+    }
+    if (!old.versions.empty()) {
+        removeIf(resources, [](const Resource& r) { return isType(r, kVersionType); });
+        for (const Resource& r : old.versions) {
+            std::string tables;
+            for (const VersionText& t : versionTexts(readVersionBlock(r.data)))
+                if (tables.find(utf8FromUtf16(t.table)) == std::string::npos)
+                    tables += " " + utf8FromUtf16(t.table);
+            account.add("carried:", "version " + nameText(r.name) + " (language " +
+                                        std::to_string(r.language) + "), text tables" +
+                                        (tables.empty() ? " none" : tables));
+        }
+        resources.insert(resources.end(), old.versions.begin(), old.versions.end());
+    }
+}
+
+// The launcher's own texts of the ids it loads, whatever their language.
+std::map<std::uint16_t, std::u16string> ownTexts(const std::vector<Resource>& resources) {
+    std::map<std::uint16_t, std::u16string> texts;
+    for (const Resource& r : resources) {
+        if (!isType(r, kStringType) || r.name.isName || r.name.number == 0)
+            continue;
+        const StringBlock block = readStringBlock(r.data);
+        for (std::uint16_t i = 0; i < 16; ++i) {
+            const auto id = static_cast<std::uint16_t>((r.name.number - 1) * 16 + i);
+            if (isLauncherStringId(id) && !block[i].empty())
+                texts.emplace(id, block[i]);
+        }
+    }
+    return texts;
+}
+
+// The old file's launcher texts that differ from the launcher's own, or all
+// of them when there is no launcher to compare with.
+void describeTexts(std::ostringstream& text, const OldBook& book, const std::string& launcher) {
+    std::map<std::uint16_t, std::u16string> own;
+    if (!launcher.empty()) {
+        const Bytes bytes = readWholeFile(launcher);
+        own = ownTexts(readResources(bytes, PeImage(bytes)));
+    }
+    std::ostringstream lines;
+    for (const CarriedText& t : book.texts) {
+        const auto found = own.find(t.id);
+        if (found == own.end() || found->second != t.text)
+            lines << "  string " << t.id << " (language " << t.language << "): \""
+                  << oneLine(t.text) << "\"\n";
+    }
+    if (launcher.empty())
+        text << "strings:           (no booklaunch.exe to compare with, so all)\n" << lines.str();
+    else if (lines.str().empty())
+        text << "strings:           as this launcher's\n";
+    else
+        text << "strings that differ from this launcher's:\n" << lines.str();
+}
+
+} // namespace
+
+std::string describeCarried(const std::string& file, const std::string& launcher) {
+    std::ostringstream text;
+    const OldBookReading reading = readCompiledBook(readWholeFile(file), false);
+    if (!reading.book) {
+        text << "upgrade:           refused: " << reading.refusal << "\n";
+        return text.str();
+    }
+    const OldBook& book = *reading.book;
+    if (book.signatureSize) {
+        text << "certificate table: " << book.signatureSize << " bytes at offset "
+             << book.signatureOffset << ", after the book\n";
+        if (book.trailingSize)
+            text << "after the certificate table: " << book.trailingSize << " bytes\n";
+    }
+    describeTexts(text, book, launcher);
+    for (const std::string& line : book.leftBehind)
+        text << "not carried:       " << line << "\n";
+    return text.str();
+}
+
+std::string launcherBeside(const std::string& program) {
+    const fs::path folder = fs::path(program).parent_path();
+    for (const fs::path& candidate : {folder / "booklaunch.exe", folder / ".." / "booklaunch.exe",
+                                      folder / ".." / "launcher" / "booklaunch.exe",
+                                      folder / ".." / ".." / "launcher" / "booklaunch.exe"}) {
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec))
+            return candidate.string();
+    }
+    throw BindError("no booklaunch.exe beside bookbind; name one with --launcher");
+}
+
+std::string upgradeBook(const std::string& old, const std::string& output,
+                        const std::string& launcher, const PathChanges& changes,
+                        const IdentityChanges& identity) {
+    if (sameFile(output, old) || sameFile(output, launcher) ||
+        (identity.iconFile && sameFile(output, *identity.iconFile)))
+        throw BindError("the output " + output + " would overwrite an input");
+    const Bytes oldBytes = readWholeFile(old);
+    const OldBook book = readOld(old, oldBytes, true);
+    const Bytes own = readFinishedLauncher(launcher);
+    const PeImage image(own);
+    std::vector<Resource> resources = readResources(own, image);
+
+    Account account;
+    account.add("book:", std::to_string(book.bookSize) + " bytes from offset " +
+                             std::to_string(book.bookOffset) + " of " + old);
+    carryPathResources(resources, book, account);
+    carryTexts(resources, book, account);
+    carryIdentity(resources, book, account);
+    if (book.signatureSize)
+        account.add("removed:", "certificate table (" + std::to_string(book.signatureSize) +
+                                    " bytes at offset " + std::to_string(book.signatureOffset) +
+                                    "): a signature cannot stay valid on a new launcher");
+    if (book.trailingSize)
+        account.add("not carried:",
+                    std::to_string(book.trailingSize) + " bytes after the certificate table");
+    for (const std::string& line : book.leftBehind)
+        account.add("not carried:", line);
+    if (changes.program || changes.altProgram || changes.launcherDrive || identity.any())
+        account.add("options:", "the command line's options were applied over the carried");
+
+    Bytes bytes = launcherWithIdentity(withResourceSection(own, image, resources), identity);
+    applyPathChanges(bytes, changes);
+    writeCompiledBook(output, std::move(bytes), [&](const BookSink& sink) {
+        sink(oldBytes.data() + book.bookOffset, static_cast<std::size_t>(book.bookSize));
+    });
+    return account.str();
+}
+
+void extractBook(const std::string& file, const std::string& book) {
+    if (sameFile(file, book))
+        throw BindError("the output " + book + " would overwrite an input");
+    const Bytes bytes = readWholeFile(file);
+    const OldBook found = readOld(file, bytes, false);
+    replaceFile(book, [&](std::ofstream& out) {
+        out.write(reinterpret_cast<const char*>(bytes.data() + found.bookOffset),
+                  static_cast<std::streamsize>(found.bookSize));
+    });
+}
+
+} // namespace bookbind
