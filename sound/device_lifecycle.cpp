@@ -103,7 +103,7 @@ int initialise(HWND window) {
 
 } // namespace
 
-// MIXDECK_TRACE is read again here: a host may set it between two sessions.
+// MIXDECK_TRACE is read again here: a host may set it between a dsKill and the next dsInit.
 extern "C" int WINAPI dsInit(HWND window) {
     beginCall();
     startTrace();

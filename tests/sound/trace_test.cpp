@@ -50,7 +50,7 @@ bool exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Device calls with the buffers' numbers taken out: two sessions on one fake
+// Device calls with the buffers' numbers taken out: two runs on one fake
 // number their buffers on.
 CallLog unnumbered(CallLog calls) {
     for (std::string& call : calls) {
@@ -393,7 +393,7 @@ TEST_F(Trace, StreamEventsWithoutALinePerTick) {
 // The same calls with the trace off and on: the same results and the same
 // device calls; off, no file is made.
 TEST_F(Trace, OffTouchesNothingAndOnChangesNoResult) {
-    const auto session = [this](const std::string& file) {
+    const auto play = [this](const std::string& file) {
         std::vector<DWORD> results;
         results.push_back(dsStaticPlay(0, 0));
         results.push_back(DWORD(dsInit(nullptr)));
@@ -413,13 +413,13 @@ TEST_F(Trace, OffTouchesNothingAndOnChangesNoResult) {
     traceTo("");
     DeleteFileA(traceFile.c_str());
     const size_t start = sound.log.size();
-    const auto off = session(file);
+    const auto off = play(file);
     const CallLog offCalls = unnumbered(sound.since(start));
     EXPECT_FALSE(exists(traceFile));
 
     traceTo(traceFile);
     const size_t onStart = sound.log.size();
-    const auto on = session(file);
+    const auto on = play(file);
     EXPECT_EQ(on, off);
     EXPECT_EQ(unnumbered(sound.since(onStart)), offCalls);
     EXPECT_GT(lines().size(), 10u);
