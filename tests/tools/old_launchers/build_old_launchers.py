@@ -25,8 +25,6 @@ MINGW = "i686-w64-mingw32"
 CRT_FREE = ["-Os", "-march=i386", "-fno-exceptions", "-fno-rtti", "-fno-builtin",
             "-fno-stack-protector", "-fno-threadsafe-statics", "-fno-asynchronous-unwind-tables",
             "-fno-unwind-tables", "-mno-stack-arg-probe"]
-SOURCES = ["command_line", "command_tail", "entry", "launch_plan", "launch_sequence", "messages",
-           "registry_reader", "settings_search", "spawn_runtime", "text"]
 SYSTEM_LIBS = ["kernel32", "user32", "advapi32"]
 
 # German texts for the launcher's ids, in code page 1252, and another runtime.
@@ -129,9 +127,15 @@ def book_icon(work):
         f.write(icon_files.ico(images))
 
 
+def launcher_sources(source_dir):
+    """Every source of the launcher, by name without extension."""
+    folder = os.path.join(source_dir, "launcher")
+    return sorted(f[:-4] for f in os.listdir(folder) if f.endswith(".cpp"))
+
+
 def gnu_objects(source_dir, work):
     objects = []
-    for name in SOURCES:
+    for name in launcher_sources(source_dir):
         out = os.path.join(work, name + ".o")
         run(MINGW + "-g++", *CRT_FREE, "-I", os.path.join(source_dir, "launcher"), "-c",
             os.path.join(source_dir, "launcher", name + ".cpp"), "-o", out)
@@ -171,7 +175,7 @@ def reordered_script(work):
 def lld_link(source_dir, work, out):
     """clang for MinGW's headers, llvm-rc and lld-link in its MSVC-style mode."""
     objects = []
-    for name in SOURCES:
+    for name in launcher_sources(source_dir):
         obj = os.path.join(work, name + ".clang.o")
         run("clang", "--target=" + MINGW, *CRT_FREE, "-I", os.path.join(source_dir, "launcher"),
             "-c", os.path.join(source_dir, "launcher", name + ".cpp"), "-o", obj)
