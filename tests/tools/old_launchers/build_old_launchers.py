@@ -183,7 +183,8 @@ def lld_link(source_dir, work, out):
     res = os.path.join(work, "lld.res")
     run("llvm-rc", "/I", os.path.join(source_dir, "launcher"), "/I", os.path.join(work, "icons"),
         "/I", "/usr/%s/include" % MINGW, "/D", "RC_INVOKED", "/FO", res,
-        os.path.join(source_dir, "launcher", "booklaunch.rc"))
+        # Without "--" llvm-rc reads a path such as /check/... as its /C option.
+        "--", os.path.join(source_dir, "launcher", "booklaunch.rc"))
     libs = ["/usr/%s/lib/lib%s.a" % (MINGW, lib) for lib in SYSTEM_LIBS]
     run("lld-link", "/nologo", "/safeseh:no", "/subsystem:windows,4.0", "/entry:LauncherEntry",
         "/nodefaultlib", "/stack:5120,4096", "/heap:4096,4096", "/out:" + out, *objects, res,
