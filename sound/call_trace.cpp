@@ -1,94 +1,53 @@
 #include "call_trace.h"
 
+#include "name_run.h"
 #include "refusal.h"
 #include "trace_line.h"
-
-#include <stddef.h>
 
 namespace {
 
 const char libraryVersion[] = "1.0";
 
-// By setting code; code 8 is the read-only device query.
-const char settingNames[] = "primaryRate\0primaryChannels\0primaryBits\0streamSeconds\0"
-                            "staticBufferFlags\0streamBufferFlags\0timerInterval\0timerEnabled\0"
-                            "deviceCapsFlags\0staticSlotCount\0streamSlotCount";
-const WORD settingCount = 11;
 const WORD deviceCapsCode = static_cast<WORD>(SettingCode::deviceCapsFlags);
-// Codes shown in hexadecimal: the flags and the device's capabilities.
-const WORD flagSettings = 1 << 4 | 1 << 5 | 1 << deviceCapsCode;
 
-// By SlotCall operation, after the export's "dsStatic" or "dsStream".
-const char slotCalls[] = "slot %u)\0Play(slot %u, loop %d)\0Stop(slot %u)\0"
-                         "SetFrequency(slot %u, frequency %u)\0SetVolume(slot %u, volume %d)\0"
-                         "SetPanorama(slot %u, pan %d)\0GetPosition(slot %u)\0IsPlaying(slot %u)";
+// By SlotOperation, after the export's "dsStatic" or "dsStream".
+constexpr char slotCalls[] =
+    "slot %u)\0Play(slot %u, loop %d)\0Stop(slot %u)\0"
+    "SetFrequency(slot %u, frequency %u)\0SetVolume(slot %u, volume %d)\0"
+    "SetPanorama(slot %u, pan %d)\0GetPosition(slot %u)\0IsPlaying(slot %u)\0";
+static_assert(namesIn(slotCalls) == static_cast<UINT>(SlotOperation::isPlaying) + 1,
+              "a pattern for every slot operation");
 
-// By Reason, each after ": "; the values come from the refusal record.
-const char reasons[] = "\0not initialised\0"
-                       "already initialised\0"
-                       "slot index out of range: %s slot %u, count %u, made %u\0"
-                       "empty slot\0"
-                       "file not found or not readable: %p\0"
-                       "not RIFF/WAVE: %f, form %f\0"
-                       "no 'fmt ' chunk\0"
-                       "'fmt ' chunk of %u bytes\0"
-                       "format tag %t, not PCM\0"
-                       "no 'data' chunk\0"
-                       "out of memory\0"
-                       "no stream buffer from streamSeconds %u x %u bytes/s, block %u\0"
-                       "device refusal: %s answered %r\0"
-                       "file read failed\0"
-                       "file cannot be rewound\0"
-                       "already playing\0"
-                       "not playing\0"
-                       "value out of range: %d, not %d to %d\0"
-                       "no setting has code %u";
+// By Reason, each after ": ".
+#define MIXDECK_REASON_TEXT(name, text) text "\0"
+constexpr char reasonTexts[] = MIXDECK_REASONS(MIXDECK_REASON_TEXT);
+#undef MIXDECK_REASON_TEXT
+static_assert(namesIn(reasonTexts) == reasonCount, "a text for every reason");
 
-// Where each setting lives in the record, by code; 8 (the device query) has none.
-const BYTE settingOffsets[] = {
-    offsetof(Settings, primaryRate),
-    offsetof(Settings, primaryChannels),
-    offsetof(Settings, primaryBits),
-    offsetof(Settings, streamSeconds),
-    offsetof(Settings, staticBufferFlags),
-    offsetof(Settings, streamBufferFlags),
-    offsetof(Settings, timerInterval),
-    offsetof(Settings, timerEnabled),
-    0,
-    offsetof(Settings, staticSlotCount),
-    offsetof(Settings, streamSlotCount),
-};
-// Codes whose setting is 16 bits wide.
-const WORD narrowSettings = 1 << 1 | 1 << 2 | 1 << 3 | 1 << 9 | 1 << 10;
-
-DWORD settingOf(const Settings& s, WORD code) {
-    const BYTE* field = reinterpret_cast<const BYTE*>(&s) + settingOffsets[code];
-    if (narrowSettings >> code & 1)
-        return *reinterpret_cast<const WORD*>(field);
-    return *reinterpret_cast<const DWORD*>(field);
+TraceLine& addSetting(TraceLine& line, WORD code, DWORD value) {
+    return line.format(settingRows[code].hex ? "%x" : "%u", &value);
 }
 
-TraceLine& settingValue(TraceLine& line, WORD code, DWORD value) {
-    return line.format(flagSettings >> code & 1 ? "%x" : "%u", &value);
+// Whether the latest call was refused, rather than answering a 0.
+bool isRefusal(DWORD result) {
+    return result == 0 && refusal.reason != Reason::none;
 }
 
 // " = result", then for a refusal its reason.
-bool refused(TraceLine& line, DWORD value, const char* fileName) {
-    line.format(" = %u", &value);
-    if (value != 0 || refusal.reason == Reason::none)
-        return false;
-    line.text(": ").format(nth(reasons, static_cast<UINT>(refusal.reason)), refusal.values,
-                           refusal.call, fileName);
-    return true;
+TraceLine& addResult(TraceLine& line, DWORD result, const char* fileName) {
+    line.format(" = %u", &result);
+    if (isRefusal(result))
+        line.text(": ").format(nth(reasonTexts, static_cast<UINT>(refusal.reason)), refusal.values,
+                               refusal.call, fileName);
+    return line;
 }
 
 void writeSettings() {
-    TraceLine line;
-    line.text("settings");
+    TraceLine& line = traceLine.start().text("settings");
     for (WORD code = 0; code < settingCount; ++code) {
         if (code != deviceCapsCode)
-            settingValue(line.text(" ").text(nth(settingNames, code)).text(" "), code,
-                         settingOf(settings, code));
+            addSetting(line.text(" ").text(settingRows[code].name).text(" "), code,
+                       settingValue(settings, code));
     }
     line.write();
 }
@@ -104,7 +63,7 @@ void startTrace() {
         const DWORD values[] = {GetCurrentProcessId(), version.dwMajorVersion,
                                 version.dwMinorVersion, LOWORD(version.dwBuildNumber),
                                 version.dwPlatformId};
-        TraceLine()
+        traceLine.start()
             .format("mixdeck %s, process %u, Windows %u.%u build %u platform %u, trace to ", values,
                     libraryVersion)
             .quoted(traceSinkName())
@@ -115,46 +74,44 @@ void startTrace() {
         writeSettings();
 }
 
-DWORD traced(UINT call, DWORD value, DWORD slot, UINT_PTR argument) {
+DWORD traced(SlotKind kind, SlotOperation operation, DWORD result, DWORD slot, UINT_PTR argument) {
     if (!traceOn)
-        return value;
-    const UINT operation = call % SlotCall::streamBase;
+        return result;
     const char* fileName = reinterpret_cast<const char*>(argument);
     const DWORD values[] = {LOWORD(slot), static_cast<DWORD>(argument)};
-    TraceLine line;
-    line.text(call < SlotCall::streamBase ? "dsStatic" : "dsStream");
-    if (operation == SlotCall::load) {
+    TraceLine& line =
+        traceLine.start().text(kind == SlotKind::staticSlot ? "dsStatic" : "dsStream");
+    if (operation == SlotOperation::load) {
         line.text("Load(").quoted(fileName);
         if (fileName && *fileName)
             line.text(" -> ").path(fileName);
         line.text(", ");
     }
-    line.format(nth(slotCalls, operation), values);
-    refused(line, value, fileName);
-    line.write();
-    return value;
+    line.format(nth(slotCalls, static_cast<UINT>(operation)), values);
+    addResult(line, result, fileName).write();
+    return result;
 }
 
-void writeOverrideLine(DWORD code, DWORD value16, DWORD value32, DWORD value,
+void writeOverrideLine(DWORD code, DWORD value16, DWORD value32, DWORD result,
                        const Settings& before) {
     const WORD named = LOWORD(code);
     const DWORD values[] = {named, LOWORD(value16), value32};
-    TraceLine line;
-    line.text("dsOverride(");
+    TraceLine& line = traceLine.start().text("dsOverride(");
     if (named < settingCount)
-        line.text(nth(settingNames, named)).format(", %u, %u)", values + 1);
+        line.text(settingRows[named].name).format(", %u, %u)", values + 1);
     else
         line.format("%u, %u, %u)", values);
-    if (!refused(line, value, nullptr) && named < settingCount) {
+    addResult(line, result, nullptr);
+    if (!isRefusal(result) && named < settingCount) {
         // Each setting the call changed, and the one it names: the cross
         // rules of timerEnabled and streamSlotCount show here.
         const char* separator = ": ";
         for (WORD setting = 0; setting < settingCount; ++setting) {
-            const DWORD old = settingOf(before, setting);
-            const DWORD now = settingOf(settings, setting);
+            const DWORD old = settingValue(before, setting);
+            const DWORD now = settingValue(settings, setting);
             if (setting != deviceCapsCode && (setting == named || old != now)) {
-                line.text(separator).text(nth(settingNames, setting)).text(" ");
-                settingValue(settingValue(line, setting, old).text(" -> "), setting, now);
+                line.text(separator).text(settingRows[setting].name).text(" ");
+                addSetting(addSetting(line, setting, old).text(" -> "), setting, now);
                 separator = ", ";
             }
         }
@@ -162,27 +119,24 @@ void writeOverrideLine(DWORD code, DWORD value16, DWORD value32, DWORD value,
     line.write();
 }
 
-void writeInitLine(DWORD value, HWND window) {
+void writeInitLine(DWORD result, HWND window) {
     const DWORD handle = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(window));
-    TraceLine line;
-    line.format("dsInit(window %x)", &handle);
-    refused(line, value, nullptr);
-    line.write();
+    addResult(traceLine.start().format("dsInit(window %x)", &handle), result, nullptr).write();
 }
 
 void writeKillLine() {
-    TraceLine().text("dsKill()").write();
+    traceLine.start().text("dsKill()").write();
 }
 
 void writeStreamEvent(UINT stream, const char* event) {
     const DWORD index = stream;
-    TraceLine().format("stream %u: ", &index).text(event).write();
+    traceLine.start().format("stream %u: ", &index).text(event).write();
 }
 
 void writeLateTick(UINT stream, DWORD movedBytes, DWORD halfBytes, DWORD sinceTick,
                    DWORD interval) {
     const DWORD values[] = {stream, sinceTick, interval, movedBytes, halfBytes};
-    TraceLine()
+    traceLine.start()
         .format("stream %u: late tick, %u ms after the last (period %u): moved %u bytes, "
                 "over a half of %u: a skip or repeat",
                 values)

@@ -1,27 +1,12 @@
 // The trace's lines: a header when a sink opens, one line per export call with
 // its arguments, its result and, for a refusal, the reason noted in `refusal`,
-// and the stream service's events. Each traced* helper returns the result it
-// was given and formats nothing unless the trace is on.
+// and the stream service's events. Each helper formats nothing unless the
+// trace is on.
 #pragma once
 
-#include "library_state.h"
+#include "exports.h"
+#include "settings.h"
 #include "trace_sink.h"
-
-// The slot exports by number: a static export's operation, or streamBase
-// plus a stream export's.
-namespace SlotCall {
-enum : UINT {
-    load,
-    play,
-    stop,
-    setFrequency,
-    setVolume,
-    setPanorama,
-    getPosition,
-    isPlaying,
-    streamBase,
-};
-}
 
 void writeOverrideLine(DWORD code, DWORD value16, DWORD value32, DWORD result,
                        const Settings& before);
@@ -29,8 +14,8 @@ void writeInitLine(DWORD result, HWND window);
 void writeKillLine();
 
 // A slot export's line; the argument is a Load's file name or the value the
-// call passes on, if any.
-DWORD traced(UINT call, DWORD result, DWORD slot, UINT_PTR argument);
+// call passes on, if any. Returns the result it was given.
+DWORD traced(SlotKind kind, SlotOperation operation, DWORD result, DWORD slot, UINT_PTR argument);
 
 // Opens the sink MIXDECK_TRACE names and writes the header: when the library
 // is loaded, and again at each dsInit (a sink that stays open only gets the

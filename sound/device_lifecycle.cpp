@@ -30,7 +30,7 @@ template <typename Slot> Slot* createSlots(UINT count) {
 template <typename Slot> void destroySlots(Slot*& slots, UINT& length) {
     if (slots) {
         for (UINT i = length; i > 0; --i)
-            slots[i - 1].~Slot();
+            slots[i - 1].Slot::~Slot();
         HeapFree(GetProcessHeap(), 0, slots);
     }
     slots = nullptr;

@@ -1,5 +1,7 @@
 // The slot exports: each checks the index and hands the call to its slot.
 // They share one path, which the trace follows too.
+#include "exports.h"
+
 #include "call_trace.h"
 #include "library_state.h"
 #include "mixdeck.h"
@@ -28,116 +30,118 @@ bool inRange(LONG value, LONG lowest, LONG highest, bool isSigned) {
 }
 
 // The three setters keep nothing: a value lasts as long as the slot's buffer.
-DWORD setOnBuffer(DS_STATIC* slot, UINT operation, LONG value) {
+DWORD setOnBuffer(DS_STATIC* slot, SlotOperation operation, LONG value) {
     IDirectSoundBuffer* buffer = slot->soundBuffer;
     if (!buffer) {
         refuse(Reason::emptySlot);
         return 0;
     }
-    switch (operation) {
-    case SlotCall::setFrequency:
+    if (operation == SlotOperation::setFrequency)
         return inRange(value, lowestFrequency, highestFrequency, false) &&
                answeredOk("SetFrequency", buffer->SetFrequency(static_cast<DWORD>(value)));
-    case SlotCall::setVolume:
+    if (operation == SlotOperation::setVolume)
         return inRange(value, silentVolume, fullVolume, true) &&
                answeredOk("SetVolume", buffer->SetVolume(value));
-    }
     return inRange(value, leftPan, rightPan, true) && answeredOk("SetPan", buffer->SetPan(value));
 }
 
-DWORD slotCall(UINT call, DWORD index, UINT_PTR argument) {
+DWORD slotCall(SlotKind kind, SlotOperation operation, DWORD index, UINT_PTR argument) {
     beginCall();
-    const UINT operation = call % SlotCall::streamBase;
-    DS_STATIC* slot = call < SlotCall::streamBase ? staticSlotAt(index) : streamSlotAt(index);
+    DS_STATIC* slot = kind == SlotKind::staticSlot ? staticSlotAt(index) : streamSlotAt(index);
     DWORD result = 0;
     if (slot) {
         // Load, Play, Stop and GetPosition are the slot's own virtual operations.
         switch (operation) {
-        case SlotCall::load:
+        case SlotOperation::load:
             result = static_cast<DWORD>(slot->Load(reinterpret_cast<const char*>(argument)));
             break;
-        case SlotCall::play:
+        case SlotOperation::play:
             result = static_cast<DWORD>(slot->Play(static_cast<int>(argument)));
             break;
-        case SlotCall::stop:
+        case SlotOperation::stop:
             result = static_cast<DWORD>(slot->Stop());
             break;
-        case SlotCall::getPosition:
+        case SlotOperation::getPosition:
             result = slot->GetPosition();
             break;
-        case SlotCall::isPlaying:
+        case SlotOperation::isPlaying:
             result = static_cast<DWORD>(static_cast<DS_STREAM*>(slot)->playing);
             break;
         default:
             result = setOnBuffer(slot, operation, static_cast<LONG>(argument));
         }
     }
-    return traced(call, result, index, argument);
+    return traced(kind, operation, result, index, argument);
 }
 
 } // namespace
 
 extern "C" int WINAPI dsStaticLoad(const char* fileName, DWORD slot) {
-    return static_cast<int>(slotCall(SlotCall::load, slot, reinterpret_cast<UINT_PTR>(fileName)));
+    return static_cast<int>(slotCall(SlotKind::staticSlot, SlotOperation::load, slot,
+                                     reinterpret_cast<UINT_PTR>(fileName)));
 }
 
 extern "C" int WINAPI dsStaticPlay(DWORD slot, int loop) {
-    return static_cast<int>(slotCall(SlotCall::play, slot, static_cast<UINT_PTR>(loop)));
+    return static_cast<int>(
+        slotCall(SlotKind::staticSlot, SlotOperation::play, slot, static_cast<UINT_PTR>(loop)));
 }
 
 extern "C" int WINAPI dsStaticStop(DWORD slot) {
-    return static_cast<int>(slotCall(SlotCall::stop, slot, 0));
+    return static_cast<int>(slotCall(SlotKind::staticSlot, SlotOperation::stop, slot, 0));
 }
 
 extern "C" int WINAPI dsStaticSetFrequency(DWORD slot, DWORD frequency) {
-    return static_cast<int>(slotCall(SlotCall::setFrequency, slot, frequency));
+    return static_cast<int>(
+        slotCall(SlotKind::staticSlot, SlotOperation::setFrequency, slot, frequency));
 }
 
 extern "C" int WINAPI dsStaticSetVolume(DWORD slot, LONG volume) {
-    return static_cast<int>(slotCall(SlotCall::setVolume, slot, static_cast<UINT_PTR>(volume)));
+    return static_cast<int>(slotCall(SlotKind::staticSlot, SlotOperation::setVolume, slot,
+                                     static_cast<UINT_PTR>(volume)));
 }
 
 extern "C" int WINAPI dsStaticSetPanorama(DWORD slot, LONG pan) {
-    return static_cast<int>(slotCall(SlotCall::setPanorama, slot, static_cast<UINT_PTR>(pan)));
+    return static_cast<int>(slotCall(SlotKind::staticSlot, SlotOperation::setPanorama, slot,
+                                     static_cast<UINT_PTR>(pan)));
 }
 
 extern "C" DWORD WINAPI dsStaticGetPosition(DWORD slot) {
-    return slotCall(SlotCall::getPosition, slot, 0);
+    return slotCall(SlotKind::staticSlot, SlotOperation::getPosition, slot, 0);
 }
 
 extern "C" int WINAPI dsStreamLoad(const char* fileName, DWORD slot) {
-    return static_cast<int>(slotCall(SlotCall::streamBase + SlotCall::load, slot,
+    return static_cast<int>(slotCall(SlotKind::streamSlot, SlotOperation::load, slot,
                                      reinterpret_cast<UINT_PTR>(fileName)));
 }
 
 extern "C" int WINAPI dsStreamPlay(DWORD slot, int loop) {
     return static_cast<int>(
-        slotCall(SlotCall::streamBase + SlotCall::play, slot, static_cast<UINT_PTR>(loop)));
+        slotCall(SlotKind::streamSlot, SlotOperation::play, slot, static_cast<UINT_PTR>(loop)));
 }
 
 extern "C" int WINAPI dsStreamStop(DWORD slot) {
-    return static_cast<int>(slotCall(SlotCall::streamBase + SlotCall::stop, slot, 0));
+    return static_cast<int>(slotCall(SlotKind::streamSlot, SlotOperation::stop, slot, 0));
 }
 
 extern "C" int WINAPI dsStreamSetFrequency(DWORD slot, DWORD frequency) {
     return static_cast<int>(
-        slotCall(SlotCall::streamBase + SlotCall::setFrequency, slot, frequency));
+        slotCall(SlotKind::streamSlot, SlotOperation::setFrequency, slot, frequency));
 }
 
 extern "C" int WINAPI dsStreamSetVolume(DWORD slot, LONG volume) {
-    return static_cast<int>(
-        slotCall(SlotCall::streamBase + SlotCall::setVolume, slot, static_cast<UINT_PTR>(volume)));
+    return static_cast<int>(slotCall(SlotKind::streamSlot, SlotOperation::setVolume, slot,
+                                     static_cast<UINT_PTR>(volume)));
 }
 
 extern "C" int WINAPI dsStreamSetPanorama(DWORD slot, LONG pan) {
-    return static_cast<int>(
-        slotCall(SlotCall::streamBase + SlotCall::setPanorama, slot, static_cast<UINT_PTR>(pan)));
+    return static_cast<int>(slotCall(SlotKind::streamSlot, SlotOperation::setPanorama, slot,
+                                     static_cast<UINT_PTR>(pan)));
 }
 
 extern "C" int WINAPI dsStreamIsPlaying(DWORD slot) {
-    return static_cast<int>(slotCall(SlotCall::streamBase + SlotCall::isPlaying, slot, 0));
+    return static_cast<int>(slotCall(SlotKind::streamSlot, SlotOperation::isPlaying, slot, 0));
 }
 
 extern "C" DWORD WINAPI dsStreamGetPosition(DWORD slot) {
-    return slotCall(SlotCall::streamBase + SlotCall::getPosition, slot, 0);
+    return slotCall(SlotKind::streamSlot, SlotOperation::getPosition, slot, 0);
 }

@@ -1,5 +1,8 @@
-// The library's one state block and its settings, shared by every part of mixdeck.
+// The library's one state block, shared by every part of mixdeck, and the rule
+// that admits a slot index.
 #pragma once
+
+#include "settings.h"
 
 #include <windows.h>
 
@@ -7,36 +10,6 @@
 
 class DS_STATIC;
 class DS_STREAM;
-
-enum class SettingCode : WORD {
-    primaryRate = 0,
-    primaryChannels = 1,
-    primaryBits = 2,
-    streamSeconds = 3,
-    staticBufferFlags = 4,
-    streamBufferFlags = 5,
-    timerInterval = 6,
-    timerEnabled = 7,
-    deviceCapsFlags = 8,
-    staticSlotCount = 9,
-    streamSlotCount = 10,
-};
-
-// Values as the host stored them; DirectSound judges them where they are used.
-struct Settings {
-    DWORD primaryRate;
-    WORD primaryChannels;
-    WORD primaryBits;
-    WORD streamSeconds;
-    DWORD staticBufferFlags;
-    DWORD streamBufferFlags;
-    DWORD timerInterval;
-    DWORD timerEnabled;
-    WORD staticSlotCount;
-    WORD streamSlotCount;
-};
-
-extern Settings settings;
 
 // Null while the library is not initialised.
 extern IDirectSound* dsDevice;

@@ -4,32 +4,43 @@
 
 #include <windows.h>
 
+// Each reason with the trace's text for it. A text's placeholders take the
+// record's values in order (see TraceLine::format); %s is `call`.
+#define MIXDECK_REASONS(X)                                                                         \
+    X(none, "")                                                                                    \
+    X(notInitialised, "not initialised")                                                           \
+    X(alreadyInitialised, "already initialised")                                                   \
+    X(slotOutOfRange, "slot index out of range: %s slot %u, count %u, made %u")                    \
+    X(emptySlot, "empty slot")                                                                     \
+    X(fileNotReadable, "file not found or not readable: %p")                                       \
+    X(notRiffWave, "not RIFF/WAVE: %f, form %f")                                                   \
+    X(noFmtChunk, "no 'fmt ' chunk")                                                               \
+    X(fmtTooShort, "'fmt ' chunk of %u bytes")                                                     \
+    X(notPcm, "format tag %t, not PCM")                                                            \
+    X(noDataChunk, "no 'data' chunk")                                                              \
+    X(outOfMemory, "out of memory")                                                                \
+    X(streamBufferUnusable, "no stream buffer from streamSeconds %u x %u bytes/s, block %u")       \
+    X(deviceRefused, "device refusal: %s answered %r")                                             \
+    X(fileReadFailed, "file read failed")                                                          \
+    X(fileNotRewound, "file cannot be rewound")                                                    \
+    X(alreadyPlaying, "already playing")                                                           \
+    X(notPlaying, "not playing")                                                                   \
+    X(valueOutOfRange, "value out of range: %d, not %d to %d")                                     \
+    X(unknownSetting, "no setting has code %u")
+
 enum class Reason : BYTE {
-    none,
-    notInitialised,
-    alreadyInitialised,
-    slotOutOfRange,  // slot kind in `call`; index, count setting, table length
-    emptySlot,       // nothing loaded
-    fileNotReadable, // the file could not be opened
-    notRiffWave,     // first chunk, form type
-    noFmtChunk,
-    fmtTooShort, // fmt chunk size
-    notPcm,      // format tag
-    noDataChunk,
-    outOfMemory,
-    streamBufferUnusable, // streamSeconds, average bytes per second, block alignment
-    deviceRefused,        // the call's name in `call`; HRESULT
-    fileReadFailed,
-    fileNotRewound,
-    alreadyPlaying,
-    notPlaying,
-    valueOutOfRange, // value, lowest, highest
-    unknownSetting,  // code
+#define MIXDECK_REASON_NAME(name, text) name,
+    MIXDECK_REASONS(MIXDECK_REASON_NAME)
+#undef MIXDECK_REASON_NAME
 };
+
+#define MIXDECK_REASON_ONE(name, text) +1
+const UINT reasonCount = 0 MIXDECK_REASONS(MIXDECK_REASON_ONE);
+#undef MIXDECK_REASON_ONE
 
 struct Refusal {
     Reason reason;
-    const char* call;
+    const char* call; // a device call's name, or the kind of a slot out of range
     DWORD values[3];
 };
 

@@ -13,7 +13,8 @@ namespace {
 DWORD previousTick;
 DWORD sinceTick;
 
-void event(const DS_STREAM* slot, const char* text) {
+// A line in the trace for what happened to a stream, when the trace is on.
+void traceEvent(const DS_STREAM* slot, const char* text) {
     if (traceOn)
         writeStreamEvent(static_cast<UINT>(slot - streamSlots), text);
 }
@@ -49,8 +50,8 @@ void DS_STREAM::refill() {
             if (cursor < endOffset)
                 endAfterWrap = 0;
         } else if (cursor >= endOffset) {
-            event(this, Stop() ? "stopped at the end of its data"
-                               : "could not stop at the end of its data");
+            traceEvent(this, Stop() ? "stopped at the end of its data"
+                                    : "could not stop at the end of its data");
             return;
         }
     }
@@ -83,7 +84,7 @@ int DS_STREAM::refillHalf(DWORD cursor) {
             // when that whole pass ends before the half does, copies of it.
             // Data that reads as nothing after a rewind leaves the rest of
             // the half alone.
-            event(this, "end of its data, looping");
+            traceEvent(this, "end of its data, looping");
             if (!seekData())
                 return abandon(length);
             DWORD passBytes;
@@ -94,7 +95,7 @@ int DS_STREAM::refillHalf(DWORD cursor) {
             wrapBytes = 0;
         } else {
             if (!endReached)
-                event(this, "end of its data, playing out");
+                traceEvent(this, "end of its data, playing out");
             endReached = 1;
             endAfterWrap = offset == 0;
             endOffset = offset + count;
@@ -133,7 +134,7 @@ int DS_STREAM::repeatPass(DWORD start, DWORD end, DWORD length) {
 // A file that cannot be rewound ends the stream: the slot keeps its buffer,
 // stopped, and no file (Incomplete).
 int DS_STREAM::abandon(DWORD lockedLength) {
-    event(this, "cannot rewind its file: stopped");
+    traceEvent(this, "cannot rewind its file: stopped");
     soundBuffer->Unlock(lockedData, lockedLength, nullptr, 0);
     soundBuffer->Stop();
     closeWave();

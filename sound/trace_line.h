@@ -1,16 +1,15 @@
-// One trace line, built in a fixed buffer: the milliseconds since the trace
-// began, then the pieces added. Text that does not fit is cut, and the line
-// still ends in CR LF.
+// The trace line being built: the milliseconds since the trace began, then the
+// pieces added. Text that does not fit is cut, and the line still ends in CR
+// LF. The library's one thread builds one line at a time, so the one
+// `traceLine` serves them all and keeps its buffers off the stack.
 #pragma once
 
 #include <windows.h>
 
-// Texts kept as one run of NUL-separated names: the one at a position.
-const char* nth(const char* names, UINT index);
-
 class TraceLine {
   public:
-    TraceLine();
+    // Empties the line and begins it with the milliseconds.
+    TraceLine& start();
     TraceLine& text(const char* piece);
     // A file name as the script gave it, in double quotes; null is shown as null.
     TraceLine& quoted(const char* name);
@@ -21,10 +20,19 @@ class TraceLine {
     // format tag, %r a DirectSound result; %s is `word`, %p the path of `name`.
     TraceLine& format(const char* pattern, const DWORD* values, const char* word = nullptr,
                       const char* name = nullptr);
-    // Hands the line to the sink; the line is empty afterwards.
+    // Hands the line to the sink.
     void write();
 
   private:
     void put(char c);
     void digits(DWORD value, DWORD base, UINT least);
+
+    static const UINT lineBytes = 1024;
+    static const UINT ending = 2; // CR LF
+    char line[lineBytes + ending + 1];
+    UINT used;
+    // A name to resolve is copied here, and its full path comes back in place.
+    char resolved[2 * MAX_PATH];
 };
+
+extern TraceLine traceLine;

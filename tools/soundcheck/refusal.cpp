@@ -40,7 +40,7 @@ std::string outerIdRefusal(FOURCC id) {
 std::string tagRefusal(WORD tag) {
     char code[8];
     wsprintfA(code, "0x%04X", tag);
-    const std::string name = formatTagName(tag);
+    const std::string name = tagName(tag);
     return "format tag " + std::string(code) + (name.empty() ? "" : " (" + name + ")") +
            ": only tag 1, plain PCM, is taken; convert it to 16-bit PCM, e.g. "
            "sox IN.wav -e signed-integer -b 16 OUT.wav";

@@ -33,7 +33,7 @@ std::string answer(const SlotVerdict& verdict) {
 }
 
 std::string formatText(const WAVEFORMATEX& format) {
-    std::string tag = formatTagName(format.wFormatTag);
+    std::string tag = tagName(format.wFormatTag);
     if (format.wFormatTag != WAVE_FORMAT_PCM) {
         char code[8];
         snprintf(code, sizeof code, "0x%04X", format.wFormatTag);
