@@ -6,14 +6,18 @@
 #include "import_slot.h"
 #include "library_fixture.h"
 #include "real_call.h"
+#include "refusal.h"
 
 #include <functional>
+#include <set>
 #include <sstream>
 
 namespace {
 
 // Whether the next writes to the trace fail as on a full disk.
 bool diskFull;
+// What went to the debugger output.
+std::vector<std::string> debugOutput;
 
 BOOL WINAPI writeFileUnlessFull(HANDLE file, LPCVOID data, DWORD bytes, LPDWORD written,
                                 LPOVERLAPPED overlapped) {
@@ -26,9 +30,14 @@ BOOL WINAPI writeFileUnlessFull(HANDLE file, LPCVOID data, DWORD bytes, LPDWORD 
     return real(file, data, bytes, written, overlapped);
 }
 
+void WINAPI keepDebugString(LPCSTR text) {
+    debugOutput.push_back(text);
+}
+
 } // namespace
 
 IMPORT_SLOT(WriteFile, 20, writeFileUnlessFull)
+IMPORT_SLOT(OutputDebugStringA, 4, keepDebugString)
 
 namespace {
 
@@ -158,8 +167,15 @@ TEST_F(Trace, LoadShowsTheNameAndTheFullPathItResolvedTo) {
 struct RefusalCase {
     const char* name;
     std::function<DWORD(Trace&)> call;
-    const char* line;
+    const char* line; // {x} stands for the full path of the case's file, x.wav
 };
+
+std::string replaced(std::string text, const std::string& placeholder, const std::string& by) {
+    for (size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + by.size()))
+        text.replace(at, placeholder.size(), by);
+    return text;
+}
 
 Bytes fmtOnly() {
     return riffImage({chunk("fmt ", formatData(PcmFormat()))});
@@ -190,19 +206,28 @@ const RefusalCase refusalCases[] = {
              "x.wav", riffImage({chunk("fmt ", formatData(PcmFormat()))}, "WAVE", "RIFX"));
          return DWORD(dsStaticLoad(file.c_str(), 0));
      },
-     ": not RIFF/WAVE: 'RIFX', form 'WAVE'"},
+     "dsStaticLoad(\"{x}\" -> {x}, slot 0) = 0: not RIFF/WAVE: 'RIFX', form 'WAVE'"},
+    {"not RIFF, with bytes that do not print",
+     [](Trace& t) {
+         const std::string file =
+             t.files.write("x.wav", riffImage({chunk("fmt ", formatData(PcmFormat()))}, "WAVE",
+                                              "\x01\x02"
+                                              "ab"));
+         return DWORD(dsStaticLoad(file.c_str(), 0));
+     },
+     "dsStaticLoad(\"{x}\" -> {x}, slot 0) = 0: not RIFF/WAVE: 0x62610201, form 'WAVE'"},
     {"not WAVE",
      [](Trace& t) {
          const std::string file = t.files.write("x.wav", riffImage({}, "AVI "));
          return DWORD(dsStaticLoad(file.c_str(), 0));
      },
-     ": not RIFF/WAVE: 'RIFF', form 'AVI '"},
+     "dsStaticLoad(\"{x}\" -> {x}, slot 0) = 0: not RIFF/WAVE: 'RIFF', form 'AVI '"},
     {"no fmt chunk",
      [](Trace& t) {
          const std::string file = t.files.write("x.wav", riffImage({chunk("data", pattern(8))}));
          return DWORD(dsStaticLoad(file.c_str(), 0));
      },
-     ": no 'fmt ' chunk"},
+     "dsStaticLoad(\"{x}\" -> {x}, slot 0) = 0: no 'fmt ' chunk"},
     {"fmt chunk too short",
      [](Trace& t) {
          Bytes format = formatData(PcmFormat());
@@ -211,7 +236,7 @@ const RefusalCase refusalCases[] = {
              t.files.write("x.wav", riffImage({chunk("fmt ", format), chunk("data", pattern(8))}));
          return DWORD(dsStaticLoad(file.c_str(), 0));
      },
-     ": 'fmt ' chunk of 14 bytes"},
+     "dsStaticLoad(\"{x}\" -> {x}, slot 0) = 0: 'fmt ' chunk of 14 bytes"},
     {"not PCM",
      [](Trace& t) {
          PcmFormat format;
@@ -219,13 +244,13 @@ const RefusalCase refusalCases[] = {
          const std::string file = t.files.write("x.wav", pcmWave(pattern(8), format));
          return DWORD(dsStreamLoad(file.c_str(), 0));
      },
-     ": format tag IEEE float 0x00000003, not PCM"},
+     "dsStreamLoad(\"{x}\" -> {x}, slot 0) = 0: format tag IEEE float 0x00000003, not PCM"},
     {"no data chunk",
      [](Trace& t) {
          const std::string file = t.files.write("x.wav", fmtOnly());
          return DWORD(dsStaticLoad(file.c_str(), 0));
      },
-     ": no 'data' chunk"},
+     "dsStaticLoad(\"{x}\" -> {x}, slot 0) = 0: no 'data' chunk"},
     {"no stream buffer",
      [](Trace& t) {
          PcmFormat format;
@@ -234,13 +259,15 @@ const RefusalCase refusalCases[] = {
          const std::string file = t.files.write("x.wav", pcmWave(pattern(8), format));
          return DWORD(dsStreamLoad(file.c_str(), 0));
      },
-     ": no stream buffer from streamSeconds 1 x 1 bytes/s, block 1"},
+     "dsStreamLoad(\"{x}\" -> {x}, slot 0) = 0: no stream buffer from streamSeconds 1 x 1 "
+     "bytes/s, block 1"},
     {"device refuses a buffer",
      [](Trace& t) {
          t.sound.script.set("CreateSoundBuffer", DSERR_BADFORMAT);
          return DWORD(dsStaticLoad(t.loadable("x.wav").c_str(), 0));
      },
-     ": device refusal: CreateSoundBuffer answered DSERR_BADFORMAT 0x88780064"},
+     "dsStaticLoad(\"{x}\" -> {x}, slot 0) = 0: device refusal: CreateSoundBuffer answered "
+     "DSERR_BADFORMAT 0x88780064"},
     {"device answers a success other than DS_OK",
      [](Trace& t) {
          dsStaticLoad(t.loadable("x.wav").c_str(), 0);
@@ -294,16 +321,33 @@ TEST_F(Trace, EveryRefusalGivesItsReason) {
         if (std::string(c.name) != "not initialised")
             initialise();
         EXPECT_EQ(c.call(*this), 0u);
-        const std::string line = lastLine();
-        const std::string expected = c.line;
-        if (expected[0] == ':')
-            EXPECT_NE(line.find(") = 0" + expected), std::string::npos) << line;
-        else
-            EXPECT_EQ(line, expected);
+        EXPECT_EQ(lastLine(), replaced(c.line, "{x}", files.path("x.wav")));
         dsKill();
         restoreDefaultSettings();
         sound.script = Script();
     }
+}
+
+// Each reason the library can note shows as a text of its own, whichever call
+// notes it.
+TEST_F(Trace, EveryReasonHasItsText) {
+    std::set<std::string> texts;
+    for (UINT reason = 1; reason < reasonCount; ++reason) {
+        SCOPED_TRACE(reason);
+        beginCall();
+        refuse(static_cast<Reason>(reason), 1, 2, 3);
+        refusal.call = "Call";
+        traced(SlotKind::staticSlot, SlotOperation::stop, 0, 0, 0);
+        const std::string line = lastLine();
+        const std::string head = "dsStaticStop(slot 0) = 0: ";
+        ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+        const std::string text = line.substr(head.size());
+        EXPECT_FALSE(text.empty());
+        EXPECT_TRUE(texts.insert(text).second) << "another reason has the text " << text;
+    }
+    beginCall();
+    traced(SlotKind::staticSlot, SlotOperation::stop, 0, 0, 0);
+    EXPECT_EQ(lastLine(), "dsStaticStop(slot 0) = 0") << "no reason, no text";
 }
 
 TEST_F(Trace, FileNotFoundNamesTheFullPath) {
@@ -418,11 +462,36 @@ TEST_F(Trace, OffTouchesNothingAndOnChangesNoResult) {
     EXPECT_FALSE(exists(traceFile));
 
     traceTo(traceFile);
+    const size_t traced = lines().size();
     const size_t onStart = sound.log.size();
     const auto on = play(file);
     EXPECT_EQ(on, off);
     EXPECT_EQ(unnumbered(sound.since(onStart)), offCalls);
-    EXPECT_GT(lines().size(), 10u);
+
+    const std::string missing = fullPath("missing.wav");
+    const std::vector<std::string> expected = {
+        "dsStaticPlay(slot 0, loop 0) = 0: not initialised",
+        "settings primaryRate 44100 primaryChannels 2 primaryBits 16 streamSeconds 2 "
+        "staticBufferFlags 0x00008002 streamBufferFlags 0x00018000 timerInterval 99 "
+        "timerEnabled 1 staticSlotCount 16 streamSlotCount 4",
+        "dsInit(window 0x00000000) = 1",
+        "dsStaticLoad(\"" + file + "\" -> " + file + ", slot 0) = 1",
+        "dsStaticPlay(slot 0, loop 1) = 1",
+        "dsStaticSetFrequency(slot 0, frequency 100001) = 0: value out of range: 100001, not 100 "
+        "to 100000",
+        "dsStreamLoad(\"missing.wav\" -> " + missing +
+            ", slot 0) = 0: file not found or not readable: " + missing,
+        "dsStreamLoad(\"" + file + "\" -> " + file + ", slot 1) = 1",
+        "dsStreamPlay(slot 1, loop 1) = 1",
+        "dsOverride(staticSlotCount, 8, 0) = 16: staticSlotCount 16 -> 8",
+        "dsStreamGetPosition(slot 1) = 0",
+        "dsKill()",
+    };
+    const auto all = lines();
+    ASSERT_GE(all.size(), traced + expected.size());
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(traced),
+                                       all.begin() + static_cast<long>(traced + expected.size())),
+              expected);
 }
 
 struct SinkCase {
@@ -465,12 +534,31 @@ TEST_F(Trace, SinkThatFailsMidwayStopsQuietly) {
     EXPECT_EQ(lines(), written);
 }
 
+// "debug", in any case, sends each line whole to the debugger output, and
+// makes no file of that name.
 TEST_F(Trace, DebugSendsLinesToTheDebuggerOutput) {
+    debugOutput.clear();
     traceTo("DEBUG");
     EXPECT_TRUE(traceOn);
     initialise();
     EXPECT_EQ(dsStaticPlay(0, 0), 0);
+    traceTo("");
     EXPECT_FALSE(exists(files.path("DEBUG")));
+
+    std::vector<std::string> seen;
+    for (const std::string& text : debugOutput) {
+        ASSERT_GE(text.size(), 2u);
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << text;
+        // Without the milliseconds and the line end.
+        seen.push_back(text.substr(text.find(' ') + 1, text.size() - text.find(' ') - 3));
+    }
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].rfind("mixdeck 1.0, process ", 0), 0u) << seen[0];
+    EXPECT_NE(seen[0].find("trace to \"DEBUG\""), std::string::npos) << seen[0];
+    EXPECT_EQ(seen[1].rfind("settings primaryRate 44100 ", 0), 0u) << seen[1];
+    EXPECT_EQ(seen[2], seen[1]) << "dsInit shows the settings again";
+    EXPECT_EQ(seen[3], "dsInit(window 0x00000000) = 1");
+    EXPECT_EQ(seen[4], "dsStaticPlay(slot 0, loop 0) = 0: empty slot");
 }
 
 } // namespace
