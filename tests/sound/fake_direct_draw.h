@@ -283,7 +283,7 @@ class FakeDirectDraw final : public IDirectDraw {
         return Unexpected("GetMonitorFrequency");
     }
     HRESULT STDMETHODCALLTYPE GetScanLine(LPDWORD) override { return Unexpected("GetScanLine"); }
-    HRESULT STDMETHODCALLTYPE GetVerticalBlankStatus(WINBOOL*) override {
+    HRESULT STDMETHODCALLTYPE GetVerticalBlankStatus(BOOL*) override {
         return Unexpected("GetVerticalBlankStatus");
     }
     HRESULT STDMETHODCALLTYPE Initialize(GUID*) override { return Unexpected("Initialize"); }

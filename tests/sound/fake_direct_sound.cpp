@@ -113,8 +113,16 @@ HRESULT FakeBuffer::Lock(DWORD offset, DWORD count, LPVOID* first, LPDWORD first
         offset = 0;
         count = static_cast<DWORD>(bytes.size());
     }
-    EXPECT_LE(static_cast<size_t>(offset) + count, bytes.size()) << name << " locked past its end";
-    *first = bytes.data() + offset;
+    EXPECT_EQ(outstandingLocks, 0) << name << " locked again before it was unlocked";
+    if (static_cast<size_t>(offset) + count > bytes.size()) {
+        ADD_FAILURE() << name << " locked past its end";
+        return DSERR_INVALIDPARAM;
+    }
+    lockedRegion.reset(new BYTE[count]);
+    std::copy(bytes.begin() + offset, bytes.begin() + offset + count, lockedRegion.get());
+    lockedOffset = offset;
+    lockedCount = count;
+    *first = lockedRegion.get();
     *firstBytes = count;
     ++outstandingLocks;
     return result;
@@ -165,12 +173,16 @@ HRESULT FakeBuffer::Stop() {
 HRESULT FakeBuffer::Unlock(LPVOID first, DWORD firstBytes, LPVOID second, DWORD secondBytes) {
     EXPECT_EQ(second, nullptr);
     EXPECT_EQ(secondBytes, 0u);
-    EXPECT_GT(outstandingLocks, 0) << name << " unlocked without a lock";
-    const BYTE* start = static_cast<BYTE*>(first);
-    EXPECT_TRUE(start >= bytes.data() && start + firstBytes <= bytes.data() + bytes.size())
-        << name << " unlocked a region outside the buffer";
+    if (outstandingLocks == 0 || first != lockedRegion.get() || firstBytes > lockedCount) {
+        ADD_FAILURE() << name << " unlocked what it had not locked";
+        return DSERR_INVALIDPARAM;
+    }
+    // The device's memory is the region itself: what was written counts,
+    // however many bytes Unlock names.
+    std::copy(lockedRegion.get(), lockedRegion.get() + lockedCount, bytes.begin() + lockedOffset);
+    lockedRegion.reset();
     --outstandingLocks;
-    return record(call("Unlock", start - bytes.data(), firstBytes), "Unlock");
+    return record(call("Unlock", lockedOffset, firstBytes), "Unlock");
 }
 
 HRESULT FakeBuffer::Restore() {
@@ -243,6 +255,8 @@ HRESULT FakeDirectSound::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPLPDIRECTSOUND
     // DirectSound's own bounds on a secondary buffer's length.
     if (!isPrimary && (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX))
         result = DSERR_INVALIDPARAM;
+    else if (!isPrimary && desc->dwBufferBytes > largestBuffer)
+        result = DSERR_OUTOFMEMORY;
     if (FAILED(result)) {
         *out = nullptr;
         return result;

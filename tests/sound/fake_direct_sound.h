@@ -1,4 +1,4 @@
-// A hand-written DirectSound for the library's unit tests. DirectSoundCreate is
+// A hand-written DirectSound for the library's unit tests and fuzz targets. DirectSoundCreate is
 // defined in fake_direct_sound.cpp and replaces the real one at link time. The
 // objects keep their bytes, let the test move the play cursor, log every call,
 // answer with scripted results and count references; they live as long as the
@@ -44,6 +44,12 @@ class FakeBuffer final : public IDirectSoundBuffer {
     DWORD playFlags = 0;
     LONG references = 1;
     int outstandingLocks = 0;
+    // A lock hands out a copy of its region in a block of exactly its size,
+    // and Unlock puts it back: a write outside the region lands outside the
+    // block, where a checked heap sees it, rather than unnoticed in `bytes`.
+    std::unique_ptr<BYTE[]> lockedRegion;
+    DWORD lockedOffset = 0;
+    DWORD lockedCount = 0;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override;
     ULONG STDMETHODCALLTYPE AddRef() override;
@@ -83,6 +89,8 @@ class FakeDirectSound final : public IDirectSound {
     Script newBuffers;       // each new buffer's script starts as a copy of this
     BYTE initialFill = 0xA5; // what a new secondary buffer holds
     DWORD capsFlags = 0xF5F;
+    // Secondary buffers longer than this are refused for lack of memory.
+    DWORD largestBuffer = DSBSIZE_MAX;
     HWND cooperativeWindow = nullptr;
     DWORD cooperativeLevel = 0;
     LONG references = 0;
