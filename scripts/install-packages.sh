@@ -7,6 +7,8 @@ set -euo pipefail
 
 packages=(g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 pulseaudio pulseaudio-utils
           xvfb sox espeak-ng googletest python3-pefile imagemagick fonts-dejavu-core
+          # Windows' headers for the host builds of the deliverables' code (the fuzz targets)
+          libwine-dev
           # another toolchain for the older launchers the upgrade tests build, and the binder's
           # fuzz targets (libFuzzer and the sanitizer runtimes come with clang)
           clang lld llvm libclang-rt-dev

@@ -1,0 +1,83 @@
+# Fuzz targets: this project's code built once more for the build machine, with clang,
+# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, one program per target. Each
+# target's test runs it over its saved corpus and a few seconds beyond (docs/fuzzing.md). Only
+# the 32-bit tree builds them: a host build is the same in both trees.
+find_program(FUZZ_CXX NAMES clang++ REQUIRED)
+set(FUZZ_FLAGS -std=c++17 -O1 -g -fno-omit-frame-pointer -Wall -Wextra -Werror
+    -fsanitize=address,undefined -fno-sanitize-recover=all)
+set(FUZZ_SMOKE ${PROJECT_SOURCE_DIR}/tests/tools/fuzz/fuzz_smoke.py)
+
+# The deliverables' own code sees Windows through Wine's headers (package libwine-dev), which
+# give its types the sizes they have on Windows and declare the calls that each target answers
+# in memory. It is compiled as the deliverables compile it, without exceptions or builtins, but
+# with RTTI: UndefinedBehaviorSanitizer needs it to check every virtual call and downcast.
+set(FUZZ_WINDOWS_HEADERS /usr/include/wine/wine/windows)
+set(FUZZ_WINDOWS_FLAGS -isystem ${FUZZ_WINDOWS_HEADERS} -Wno-pragma-pack
+    -Wno-microsoft-exception-spec -DDIRECTSOUND_VERSION=0x0500)
+set(FUZZ_DELIVERABLE_FLAGS -fno-exceptions -fno-builtin -fno-threadsafe-statics)
+if(NOT EXISTS ${FUZZ_WINDOWS_HEADERS}/windows.h)
+    message(FATAL_ERROR "Wine's headers are missing: scripts/install-packages.sh installs them")
+endif()
+
+# GoogleTest for the host: the test fakes report what they see through its expectations.
+set(FUZZ_GTEST_DIR /usr/src/googletest/googletest)
+
+# fuzz_objects(VAR DIR folder SOURCES ... [FLAGS ...]): the sources compiled for the host into
+# folder, with coverage instrumentation for libFuzzer; their objects go into VAR. Each object
+# depends on the headers its source includes.
+function(fuzz_objects var)
+    cmake_parse_arguments(F "" "DIR" "SOURCES;FLAGS" ${ARGN})
+    set(objects)
+    foreach(source ${F_SOURCES})
+        get_filename_component(source ${source} ABSOLUTE)
+        get_filename_component(name ${source} NAME_WE)
+        get_filename_component(folder ${source} DIRECTORY)
+        get_filename_component(folder ${folder} NAME)
+        set(object ${F_DIR}/${folder}_${name}.o)
+        add_custom_command(
+            OUTPUT ${object}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${F_DIR}
+            COMMAND ${FUZZ_CXX} ${FUZZ_FLAGS} ${F_FLAGS} -fsanitize=fuzzer-no-link -MD -MF
+                    ${object}.d -c ${source} -o ${object}
+            DEPENDS ${source}
+            DEPFILE ${object}.d
+            COMMENT "Building ${folder}/${name}.o for the fuzz targets"
+            VERBATIM)
+        list(APPEND objects ${object})
+    endforeach()
+    set(${var} ${objects} PARENT_SCOPE)
+endfunction()
+
+# fuzz_program(NAME name TEST test OBJECTS ... [LIBRARIES ...] CORPUS folder): the target linked
+# with libFuzzer's main into this folder, and the test that runs it over its corpus.
+function(fuzz_program)
+    cmake_parse_arguments(F "" "NAME;TEST;CORPUS" "OBJECTS;LIBRARIES" ${ARGN})
+    set(program ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME})
+    add_custom_command(
+        OUTPUT ${program}
+        COMMAND ${FUZZ_CXX} ${FUZZ_FLAGS} -fsanitize=fuzzer ${F_OBJECTS} ${F_LIBRARIES}
+                -o ${program}
+        DEPENDS ${F_OBJECTS}
+        COMMENT "Linking the fuzz target ${F_NAME}"
+        VERBATIM)
+    add_custom_target(${F_NAME} ALL DEPENDS ${program})
+    add_test(NAME ${F_TEST}
+             COMMAND /usr/bin/python3 ${FUZZ_SMOKE} ${program} ${F_CORPUS}
+                     ${CMAKE_CURRENT_BINARY_DIR}/smoke/${F_NAME})
+    set_tests_properties(${F_TEST} PROPERTIES TIMEOUT 120)
+endfunction()
+
+# The sources of a library target, with their full paths.
+function(target_source_paths var target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    set(paths)
+    foreach(source ${sources})
+        if(IS_ABSOLUTE ${source})
+            list(APPEND paths ${source})
+        else()
+            list(APPEND paths ${folder}/${source})
+        endif()
+    endforeach()
+    set(${var} ${paths} PARENT_SCOPE)
+endfunction()

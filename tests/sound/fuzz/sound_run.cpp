@@ -1,0 +1,115 @@
+#include "sound_run.h"
+
+#include "library_state.h"
+#include "mixdeck.h"
+#include "static_slot.h"
+#include "stream_slot.h"
+#include "trace_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// The library's settings as a freshly loaded library holds them.
+const Settings loadedSettings = settings;
+
+// The fake keeps every buffer's bytes for the whole run: a run's buffers stay small.
+const DWORD largestBuffer = 1 << 20;
+
+DWORD dwordAt(const std::vector<BYTE>& image, DWORD offset) {
+    return image[offset] | image[offset + 1] << 8 | image[offset + 2] << 16 |
+           static_cast<DWORD>(image[offset + 3]) << 24;
+}
+
+// The bytes a stream may hand out: the data chunk whose first byte the reader stands on.
+void checkDataOnly(const MemoryWinmm& winmm, UINT index, const DS_STREAM& slot) {
+    const MemoryWinmm::ByteRange reads = winmm.bufferReads(slot.waveFile);
+    if (!reads.any)
+        return;
+    const std::vector<BYTE>& image = *winmm.imageOf(slot.waveFile);
+    const DWORD start = slot.dataChunk.dwDataOffset;
+    ASSERT_TRUE(start >= 8 && start <= image.size()) << "stream " << index;
+    EXPECT_EQ(dwordAt(image, start - 8), mmioFOURCC('d', 'a', 't', 'a'))
+        << "stream " << index << " reads a chunk other than its data";
+    const unsigned long long end = std::min<unsigned long long>(
+        start + static_cast<unsigned long long>(dwordAt(image, start - 4)), image.size());
+    EXPECT_GE(reads.first, start) << "stream " << index << " handed out bytes before its data";
+    EXPECT_LE(reads.end, end) << "stream " << index << " handed out bytes beyond its data";
+}
+
+// What a tick may cost in WinMM calls for one stream slot: reads of a whole buffer through the
+// I/O buffer, two rewinds that walk every chunk of the file, and a few calls more.
+UINT tickCallsAllowed(const MemoryWinmm& winmm, const DS_STREAM& slot) {
+    const std::vector<BYTE>* image = winmm.imageOf(slot.waveFile);
+    if (!image)
+        return 0;
+    const UINT refills = slot.bufferDesc.dwBufferBytes / MMIO_DEFAULTBUFFER + 2;
+    const UINT chunks = static_cast<UINT>(image->size() / 8 + 2);
+    return 8 + 4 * refills + 4 * chunks;
+}
+
+} // namespace
+
+SoundRun::SoundRun() {
+    resetHost();
+    settings = loadedSettings;
+    sound.largestBuffer = largestBuffer;
+}
+
+SoundRun::~SoundRun() {
+    dsKill();
+    closeTraceSink();
+    EXPECT_TRUE(sound.allReleased());
+    EXPECT_EQ(dsDevice, nullptr);
+    EXPECT_EQ(winmm.openFiles(), 0u) << "a file left open";
+    EXPECT_EQ(host.heapBlocks, 0u) << "slot tables left allocated";
+    EXPECT_EQ(host.globalBlocks, 0u) << "format blocks left allocated";
+    EXPECT_EQ(host.timerId, 0u) << "the service timer left running";
+    EXPECT_FALSE(host.traceFileOpen);
+    resetHost();
+    settings = loadedSettings;
+}
+
+void SoundRun::addFile(const std::string& name, const std::vector<BYTE>& image) {
+    winmm.addFile(name, image);
+}
+
+void SoundRun::checkHeld() {
+    std::vector<const IDirectSoundBuffer*> held;
+    if (primaryBuffer)
+        held.push_back(primaryBuffer);
+    for (UINT i = 0; i < staticSlotsLength; ++i) {
+        EXPECT_EQ(staticSlots[i].waveFile, nullptr) << "static slot " << i << " kept its file";
+        EXPECT_EQ(staticSlots[i].waveFormat, nullptr) << "static slot " << i;
+        if (staticSlots[i].soundBuffer)
+            held.push_back(staticSlots[i].soundBuffer);
+    }
+    for (UINT i = 0; i < streamSlotsLength; ++i) {
+        const DS_STREAM& slot = streamSlots[i];
+        if (slot.playing) {
+            EXPECT_NE(slot.soundBuffer, nullptr) << "stream " << i << " plays without a buffer";
+        }
+        EXPECT_EQ(slot.waveFile != nullptr, slot.waveFormat != nullptr) << "stream " << i;
+        if (slot.soundBuffer)
+            held.push_back(slot.soundBuffer);
+        if (slot.waveFile)
+            checkDataOnly(winmm, i, slot);
+    }
+    for (const auto& buffer : sound.buffers) {
+        const LONG holders = static_cast<LONG>(std::count(held.begin(), held.end(), buffer.get()));
+        EXPECT_EQ(buffer->references, holders) << buffer->name;
+        EXPECT_EQ(buffer->outstandingLocks, 0) << buffer->name << " left locked";
+    }
+}
+
+void SoundRun::tick(UINT_PTR timerId) {
+    UINT allowed = 0;
+    for (UINT i = 0; i < settings.streamSlotCount && i < streamSlotsLength; ++i)
+        allowed += tickCallsAllowed(winmm, streamSlots[i]);
+    const UINT before = winmm.totalCalls;
+    host.now += host.timerPeriod ? host.timerPeriod : 99;
+    streamTimerProc(nullptr, WM_TIMER, timerId, host.now);
+    EXPECT_LE(winmm.totalCalls - before, allowed) << "a tick made too many WinMM calls";
+}

@@ -1,0 +1,271 @@
+// The input is a WAV file. The reader opens it, positions at its data and hands the data out in
+// pieces; then the library loads it into a static slot and a stream slot, and the stream is
+// played to its end and looped while the test listens to what passes under the play cursor.
+// Besides crashes, a run fails when the reader hands out other bytes than its data chunk's,
+// or leaves anything open; when a slot's buffer does not hold the data, or a load the device
+// would take is refused; when a stream plays anything but its data in order, then silence,
+// or does not stop within about two buffers after its data.
+#include "library_state.h"
+#include "mixdeck.h"
+#include "sound_run.h"
+#include "static_slot.h"
+#include "stream_slot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+namespace {
+
+const char fileName[] = "C:\\BOOK\\INPUT.WAV";
+const FOURCC dataId = mmioFOURCC('d', 'a', 't', 'a');
+const FOURCC fmtId = mmioFOURCC('f', 'm', 't', ' ');
+
+using Bytes = std::vector<BYTE>;
+
+DWORD dwordAt(const Bytes& image, size_t offset) {
+    DWORD value = 0;
+    memcpy(&value, image.data() + offset, sizeof value);
+    return value;
+}
+
+// What the reader took from the file, read back through its own operations.
+struct Reading {
+    bool opens = false;
+    bool seeks = false;
+    WAVEFORMATEX format{};
+    Bytes data;
+};
+
+Bytes readAll(DS_STATIC& reader, DWORD piece) {
+    Bytes all;
+    Bytes buffer(piece);
+    for (;;) {
+        DWORD got = 0xDEAD;
+        EXPECT_EQ(reader.readData(piece, &got, buffer.data()), 1);
+        EXPECT_LE(got, piece);
+        all.insert(all.end(), buffer.begin(), buffer.begin() + std::min(got, piece));
+        if (got < piece)
+            return all;
+    }
+}
+
+// A format block the reader keeps comes unchanged from some "fmt " chunk of the file, with
+// cbSize 0; the data chunk it positions at is a "data" chunk of the file, its size cut to what
+// the file holds; every piece comes from there, and a rewind hands out the same bytes again.
+Reading readWithTheReader(SoundRun& run, const Bytes& image) {
+    Reading reading;
+    DS_STATIC reader;
+    reading.opens = reader.openWave(fileName);
+    if (!reading.opens) {
+        EXPECT_EQ(reader.waveFile, nullptr);
+        EXPECT_EQ(reader.waveFormat, nullptr);
+        EXPECT_EQ(run.winmm.openFiles(), 0u);
+        EXPECT_EQ(host.globalBlocks, 0u);
+        return reading;
+    }
+    EXPECT_NE(reader.waveFile, nullptr);
+    EXPECT_NE(reader.waveFormat, nullptr);
+    memcpy(&reading.format, reader.waveFormat, sizeof reading.format);
+    EXPECT_EQ(reading.format.wFormatTag, WAVE_FORMAT_PCM);
+    EXPECT_EQ(reading.format.cbSize, 0);
+    bool fromTheFile = false;
+    for (size_t at = 20; at + 16 <= image.size() && !fromTheFile; ++at)
+        fromTheFile = dwordAt(image, at - 8) == fmtId && dwordAt(image, at - 4) >= 16 &&
+                      memcmp(image.data() + at, reader.waveFormat, 16) == 0;
+    EXPECT_TRUE(fromTheFile) << "a format block that no 'fmt ' chunk holds";
+    EXPECT_EQ(reader.riffChunk.ckid, FOURCC_RIFF);
+    EXPECT_EQ(reader.riffChunk.fccType, mmioFOURCC('W', 'A', 'V', 'E'));
+    EXPECT_EQ(reader.riffChunk.cksize, dwordAt(image, 4));
+    EXPECT_EQ(reader.riffChunk.dwDataOffset, 8u);
+
+    reading.seeks = reader.seekData();
+    if (reading.seeks) {
+        const DWORD start = reader.dataChunk.dwDataOffset;
+        EXPECT_EQ(reader.dataChunk.ckid, dataId);
+        EXPECT_TRUE(start >= 20 && start <= image.size());
+        EXPECT_EQ(dwordAt(image, start - 8), dataId);
+        const DWORD declared = dwordAt(image, start - 4);
+        const DWORD size = std::min<DWORD>(declared, static_cast<DWORD>(image.size()) - start);
+        EXPECT_EQ(reader.dataChunk.cksize, size) << "the unread count after a seek";
+        const Bytes expected(image.begin() + start, image.begin() + start + size);
+        run.winmm.clearBufferReads(reader.waveFile);
+        reading.data = readAll(reader, 37);
+        EXPECT_TRUE(reading.data == expected) << "the data read in pieces";
+        const MemoryWinmm::ByteRange reads = run.winmm.bufferReads(reader.waveFile);
+        if (reads.any) {
+            EXPECT_GE(reads.first, start);
+            EXPECT_LE(reads.end, start + size);
+        }
+        EXPECT_EQ(reader.seekData(), 1) << "a rewind";
+        EXPECT_TRUE(readAll(reader, MMIO_DEFAULTBUFFER + 3) == expected) << "after a rewind";
+    }
+    reader.closeWave();
+    EXPECT_EQ(reader.waveFile, nullptr);
+    EXPECT_EQ(reader.waveFormat, nullptr);
+    EXPECT_EQ(run.winmm.openFiles(), 0u);
+    EXPECT_EQ(host.globalBlocks, 0u);
+    return reading;
+}
+
+bool deviceTakes(DWORD bytes) {
+    return bytes >= DSBSIZE_MIN && bytes <= currentFakeDirectSound->largestBuffer;
+}
+
+void loadStatic(const Reading& reading) {
+    const bool takes = reading.seeks && deviceTakes(static_cast<DWORD>(reading.data.size()));
+    EXPECT_EQ(dsStaticLoad(fileName, 0), takes ? 1 : 0);
+    if (!takes)
+        return;
+    const FakeBuffer* buffer = currentFakeDirectSound->lastSecondary();
+    EXPECT_TRUE(buffer->bytes == reading.data) << "the static buffer holds other bytes";
+    EXPECT_EQ(dsStaticPlay(0, 1), 1);
+    EXPECT_EQ(dsStaticStop(0), 1);
+    EXPECT_EQ(dsStaticGetPosition(0), 0u);
+    EXPECT_EQ(dsStaticLoad("", 0), 1);
+}
+
+// What the cursor passes over while the service runs: `step` bytes a tick, at most half a
+// buffer, so that no byte is heard before its refill. Bytes are moved and compared in whole
+// runs: the fuzzer instruments every comparison a loop of single bytes would make.
+struct Listener {
+    FakeBuffer* buffer;
+    DWORD step;
+    Bytes heard;
+
+    void tick(SoundRun& run) {
+        const Bytes& bytes = buffer->bytes;
+        DWORD cursor = buffer->playCursor;
+        for (DWORD left = step; left > 0;) {
+            const DWORD run = std::min<DWORD>(left, static_cast<DWORD>(bytes.size()) - cursor);
+            heard.insert(heard.end(), bytes.begin() + cursor, bytes.begin() + cursor + run);
+            cursor = (cursor + run) % static_cast<DWORD>(bytes.size());
+            left -= run;
+        }
+        buffer->playCursor = cursor;
+        run.tick();
+    }
+};
+
+// Where heard and expected differ first, for the message; -1 when they agree.
+long firstDifference(const Bytes& heard, const Bytes& expected) {
+    if (heard.size() == expected.size() && memcmp(heard.data(), expected.data(), heard.size()) == 0)
+        return -1;
+    size_t i = 0;
+    while (i < heard.size() && i < expected.size() && heard[i] == expected[i])
+        ++i;
+    return static_cast<long>(i);
+}
+
+// Non-looping: the data, then (for data shorter than the buffer) what the buffer held beyond
+// it, then silence, stopped within about two buffers after the data.
+void playToTheEnd(SoundRun& run, Listener& listener, const Bytes& data, BYTE silence) {
+    const Bytes primed = listener.buffer->bytes;
+    const size_t bufferBytes = primed.size();
+    const size_t most = std::max(data.size(), bufferBytes) + 2 * bufferBytes + listener.step;
+    ASSERT_EQ(dsStreamPlay(0, 0), 1);
+    while (dsStreamIsPlaying(0) && listener.heard.size() <= most)
+        listener.tick(run);
+    const Bytes& heard = listener.heard;
+    ASSERT_FALSE(dsStreamIsPlaying(0))
+        << "still playing " << heard.size() << " bytes after " << data.size() << " bytes of data";
+    ASSERT_GE(heard.size(), data.size()) << "stopped before its data was played";
+    Bytes expected = data;
+    if (data.size() < bufferBytes)
+        expected.insert(expected.end(), primed.begin() + data.size(), primed.end());
+    expected.resize(std::max(expected.size(), heard.size()), silence);
+    expected.resize(heard.size());
+    const long differs = firstDifference(heard, expected);
+    EXPECT_EQ(differs, -1) << "heard byte " << differs << " wrong, with " << data.size()
+                           << " bytes of data in a buffer of " << bufferBytes;
+}
+
+// Looping: the data again and again without a gap, after what the buffer held beyond data
+// shorter than the buffer.
+void playLooped(SoundRun& run, Listener& listener, const Bytes& data) {
+    const Bytes primed = listener.buffer->bytes;
+    const size_t bufferBytes = primed.size();
+    ASSERT_EQ(dsStreamPlay(0, 1), 1);
+    Bytes expected;
+    if (data.size() < bufferBytes)
+        expected = primed;
+    const size_t length = expected.size() + 3 * std::max(data.size(), bufferBytes);
+    while (listener.heard.size() < length)
+        listener.tick(run);
+    while (expected.size() < listener.heard.size())
+        expected.insert(expected.end(), data.begin(), data.end());
+    EXPECT_EQ(dsStreamIsPlaying(0), 1);
+    expected.resize(listener.heard.size());
+    const long differs = firstDifference(listener.heard, expected);
+    EXPECT_EQ(differs, -1) << "heard byte " << differs << " wrong, looping " << data.size()
+                           << " bytes of data in a buffer of " << bufferBytes;
+    EXPECT_EQ(dsStreamStop(0), 1);
+}
+
+// streamSeconds for a buffer of about an eighth of the data, so that a run takes a few dozen
+// ticks; even, so that the buffer's two halves cover all of it.
+WORD secondsFor(const Reading& reading) {
+    const DWORD averageBytes = reading.format.nAvgBytesPerSec; // packed: not bound to a reference
+    const DWORD rate = std::max<DWORD>(averageBytes, 1);
+    const DWORD seconds = static_cast<DWORD>(reading.data.size() / 8 / rate);
+    return static_cast<WORD>(std::min<DWORD>(seconds + 2, 0xFFFE) & ~1u);
+}
+
+void stream(SoundRun& run, const Reading& reading) {
+    dsOverride(MIXDECK_STREAM_SECONDS, secondsFor(reading), 0);
+    const DWORD averageBytes = reading.format.nAvgBytesPerSec;
+    const DWORD blockAlign = reading.format.nBlockAlign;
+    const unsigned long long bufferBytes =
+        static_cast<unsigned long long>(settings.streamSeconds) * averageBytes;
+    const bool takes =
+        reading.seeks && bufferBytes / 2 >= std::max<DWORD>(blockAlign, 1) &&
+        deviceTakes(static_cast<DWORD>(std::min<unsigned long long>(bufferBytes, 0xFFFFFFFF)));
+    ASSERT_EQ(dsStreamLoad(fileName, 0), takes ? 1 : 0);
+    if (!takes)
+        return;
+    FakeBuffer* buffer = currentFakeDirectSound->lastSecondary();
+    const size_t firstBytes = std::min(reading.data.size(), buffer->bytes.size());
+    const Bytes fill(buffer->bytes.size() - firstBytes, currentFakeDirectSound->initialFill);
+    EXPECT_TRUE(std::equal(reading.data.begin(), reading.data.begin() + firstBytes,
+                           buffer->bytes.begin()) &&
+                std::equal(fill.begin(), fill.end(), buffer->bytes.begin() + firstBytes))
+        << "the stream's first buffer: its data, and the new buffer's bytes beyond";
+    const DWORD half = static_cast<DWORD>(buffer->bytes.size() / 2);
+    const BYTE silence = reading.format.wBitsPerSample == 8 ? 0x80 : 0;
+    Listener toTheEnd{buffer, std::max<DWORD>(1, (half * 3 + 3) / 4), {}};
+    playToTheEnd(run, toTheEnd, reading.data, silence);
+    run.checkHeld();
+    // Stopped, the buffer holds the first buffer of data again, the rest left as it was.
+    EXPECT_TRUE(
+        std::equal(reading.data.begin(), reading.data.begin() + firstBytes, buffer->bytes.begin()))
+        << "primed again";
+    if (!reading.data.empty()) {
+        Listener looped{buffer, std::max<DWORD>(1, half), {}};
+        playLooped(run, looped, reading.data);
+    }
+    run.checkHeld();
+    EXPECT_EQ(dsStreamLoad(nullptr, 0), 1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const Bytes image(data, data + size);
+    SoundRun run;
+    run.addFile(fileName, image);
+    const Reading reading = readWithTheReader(run, image);
+    if (!reading.opens)
+        return 0;
+    if (dsInit(nullptr) != 1) {
+        ADD_FAILURE() << "dsInit on the fake device";
+        return 0;
+    }
+    loadStatic(reading);
+    run.checkHeld();
+    stream(run, reading);
+    run.checkHeld();
+    return 0;
+}
