@@ -236,7 +236,7 @@ class Bind(IdentityCase):
     def test_refusals_leave_no_output(self):
         good = icon_files.drawn_icon()
         png = self.path("png.ico")
-        icon_files.magick_icon(png, "256,16")
+        icon_files.png_icon(png)
         first_offset = 6 + 12
 
         def patched(at, fmt, value, data=good):
@@ -424,7 +424,7 @@ class WindowsReadBack(IdentityCase):
 
     def test_windows_binder_refuses_png_icon(self):
         png = self.path("png.ico")
-        icon_files.magick_icon(png, "256,16")
+        icon_files.png_icon(png)
         result = run_windows_bookbind("bind", windows_path(self.launcher),
                                       windows_path(self.book), windows_path(self.path("out.exe")),
                                       "--icon", windows_path(png))

@@ -63,10 +63,21 @@ def drawn_icon():
 
 
 def magick_icon(path, sizes="48,32,16"):
-    """An icon written by ImageMagick: 32-bit bitmaps below 256 pixels, PNG at 256."""
+    """An icon written by ImageMagick: 32-bit bitmaps (of 256 pixels too: whether ImageMagick
+    stores that size as PNG depends on its version)."""
     subprocess.run([CONVERT, "-size", "64x64", "xc:none", "-fill", "#2040c0", "-draw",
                     "circle 32,32 32,4", "-fill", "#ffd020", "-draw", "rectangle 20,20 44,44",
                     "-define", f"icon:auto-resize={sizes}", path], check=True, timeout=60)
+
+
+def png_icon(path):
+    """An icon whose 256-pixel image is PNG-compressed, as icon writers since Windows Vista store
+    that size, beside a 16-pixel bitmap."""
+    png = subprocess.run([CONVERT, "-size", "256x256", "xc:none", "-fill", "#2040c0", "-draw",
+                          "circle 128,128 128,16", "png:-"],
+                         check=True, timeout=60, capture_output=True).stdout
+    with open(path, "wb") as f:
+        f.write(ico([(256, 256, 0, 1, 32, png), (16, 16, 0, 1, 32, bitmap(16, 32, 1))]))
 
 
 def entries(data):
