@@ -110,11 +110,12 @@ HMMIO MemoryWinmm::parse(LPSTR name) {
     return reinterpret_cast<HMMIO>(TRUE);
 }
 
+// Parsing a name opens nothing: it is not counted as a call and nothing scripted befalls it.
 HMMIO MemoryWinmm::open(LPSTR name, LPMMIOINFO info, DWORD flags) {
-    const Plan* plan = planFor(MmioCall::open);
     EXPECT_EQ(info, nullptr) << "mmioOpen with an MMIOINFO";
     if (flags == MMIO_PARSE)
-        return plan ? nullptr : parse(name);
+        return parse(name);
+    const Plan* plan = planFor(MmioCall::open);
     EXPECT_EQ(flags, static_cast<DWORD>(MMIO_ALLOCBUF | MMIO_READ)) << "mmioOpen flags";
     auto image = images.find(name ? name : "");
     if (plan || image == images.end())

@@ -1,0 +1,159 @@
+#!/usr/bin/python3
+"""Writes the seed inputs of the library's fuzz targets: WAV files for wave_reader_fuzz, and
+for exports_fuzz programs that play them as a host would, with the mishaps a machine brings.
+
+usage: make_seeds.py CORPUS_FOLDER   (the folder that holds one folder per target)
+"""
+import os
+import struct
+import sys
+
+
+def chunk(cid, body):
+    return cid + struct.pack("<I", len(body)) + body + (b"\0" if len(body) % 2 else b"")
+
+
+def fmt(channels, bits, rate, extra=b""):
+    block = channels * bits // 8
+    return struct.pack("<HHIIHH", 1, channels, rate, rate * block, block, bits) + extra
+
+
+def riff(chunks, form=b"WAVE"):
+    body = form + b"".join(chunks)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+PATTERN = bytes((i * 7 + 3) % 251 for i in range(3000))
+
+WAVES = {
+    "minimal-8bit-mono": riff([chunk(b"fmt ", fmt(1, 8, 100)), chunk(b"data", PATTERN[:300])]),
+    "stereo-16bit": riff([chunk(b"fmt ", fmt(2, 16, 50)), chunk(b"data", PATTERN[:2000])]),
+    "data-before-fmt": riff([chunk(b"data", PATTERN[:120]), chunk(b"fmt ", fmt(1, 8, 30))]),
+    "list-odd-before-data": riff([chunk(b"fmt ", fmt(1, 8, 40)), chunk(b"LIST", b"INFOabc"),
+                                  chunk(b"data", PATTERN[:501])]),
+    "fmt-18": riff([chunk(b"fmt ", fmt(1, 16, 20, b"\0\0")), chunk(b"data", PATTERN[:64])]),
+    "data-declares-more": riff([chunk(b"fmt ", fmt(1, 8, 25)),
+                                b"data" + struct.pack("<I", 5000) + PATTERN[:200]]),
+    "short-loop": riff([chunk(b"fmt ", fmt(1, 8, 1000)), chunk(b"data", PATTERN[:5])]),
+    "float-tag": riff([chunk(b"fmt ", struct.pack("<HHIIHH", 3, 1, 100, 400, 4, 32)),
+                       chunk(b"data", PATTERN[:40])]),
+    "no-data": riff([chunk(b"fmt ", fmt(1, 8, 100))]),
+}
+
+# exports_fuzz's byte code (exports_fuzz.cpp, ProgramRun::step).
+INIT, KILL, OVERRIDE, VERSION = 0, 1, 2, 3
+STATIC = {"load": 4, "play": 5, "stop": 6, "frequency": 7, "volume": 8, "pan": 9, "position": 10}
+STREAM = {"load": 11, "play": 12, "stop": 13, "frequency": 14, "volume": 15, "pan": 16,
+          "playing": 17, "position": 18}
+TICK, CURSOR, MISHAP = 19, 21, 23
+
+
+def dword(value):
+    return struct.pack("<I", value & 0xFFFFFFFF)
+
+
+def program(*steps):
+    return b"".join(steps)
+
+
+def init():
+    return bytes([INIT, 0])
+
+
+def load(kind, slot, image):
+    return bytes([kind["load"], slot, 2 + image])
+
+
+def play(kind, slot, loop):
+    return bytes([kind["play"], slot]) + dword(loop)
+
+
+def call(kind, name, slot, value=None):
+    return bytes([kind[name], slot]) + (dword(value) if value is not None else b"")
+
+
+def override(code, value16, value32=0):
+    return bytes([OVERRIDE, code]) + dword(value16) + dword(value32)
+
+
+def tick():
+    return bytes([TICK, 0])
+
+
+def cursor(buffer, by):
+    return bytes([CURSOR, buffer]) + struct.pack("<H", by)
+
+
+def device_mishap(method, answer, target=0):
+    return bytes([MISHAP, 0, method, answer, target])
+
+
+def mmio_mishap(call_kind, skip, how):
+    return bytes([MISHAP, 2, call_kind, skip, how])
+
+
+def exports_input(images, steps, trace=0):
+    header = bytes([len(images) | trace << 2])
+    for image in images:
+        header += struct.pack("<H", len(image)) + image
+    return header + steps
+
+
+def playing_stream():
+    # A stream played while the cursor moves a quarter of its 200-byte buffer a tick.
+    return program(override(3, 1), init(), load(STREAM, 0, 0), play(STREAM, 0, 0),
+                   *[cursor(1, 50) + tick() for _ in range(12)],
+                   call(STREAM, "position", 0), call(STREAM, "playing", 0), bytes([KILL]))
+
+
+EXPORTS = {
+    "static-play": exports_input(
+        [WAVES["minimal-8bit-mono"]],
+        program(init(), load(STATIC, 0, 0), play(STATIC, 0, 1), call(STATIC, "frequency", 0, 22050),
+                call(STATIC, "volume", 0, -600), call(STATIC, "pan", 0, 10001),
+                call(STATIC, "position", 0), call(STATIC, "stop", 0), bytes([KILL]))),
+    "stream-to-the-end": exports_input([WAVES["minimal-8bit-mono"]], playing_stream(), trace=1),
+    "stream-looping": exports_input(
+        [WAVES["short-loop"], WAVES["stereo-16bit"]],
+        program(override(3, 1), init(), load(STREAM, 1, 0), play(STREAM, 1, 1),
+                load(STREAM, 2, 1), play(STREAM, 2, -1),
+                *[cursor(2, 400) + cursor(3, 60) + tick() for _ in range(10)],
+                call(STREAM, "stop", 1), call(STREAM, "stop", 2), bytes([KILL]))),
+    "settings-and-counts": exports_input(
+        [], program(override(9, 2), override(10, 0), override(7, 1), override(10, 1),
+                    override(0, 0, 22050), override(8, 0), init(), override(8, 0),
+                    override(11, 5), override(3, 0), bytes([KILL]), override(9, 16)), trace=2),
+    "device-fails": exports_input(
+        [WAVES["stereo-16bit"]],
+        program(init(), device_mishap(1, 1, 1), load(STREAM, 0, 0), device_mishap(1, 0, 1),
+                load(STREAM, 0, 0), play(STREAM, 0, 0), device_mishap(6, 2, 2), cursor(1, 60),
+                tick(), device_mishap(3, 1, 0), load(STATIC, 3, 0), play(STATIC, 3, 0),
+                bytes([KILL]))),
+    "file-fails": exports_input(
+        [WAVES["list-odd-before-data"]],
+        program(override(3, 1), init(), load(STREAM, 0, 0), play(STREAM, 0, 1),
+                mmio_mishap(2, 0, 0), *[cursor(1, 30) + tick() for _ in range(6)],
+                mmio_mishap(5, 1, 1 | 8 << 1), *[cursor(1, 30) + tick() for _ in range(6)],
+                call(STREAM, "stop", 0), bytes([KILL]))),
+    "version": exports_input([], program(bytes([VERSION, 0x07, 0xFF]), bytes([VERSION, 0x0C, 0x08]),
+                                         bytes([VERSION, 0x00, 0x00]), init(),
+                                         bytes([VERSION, 0x25, 0x3F]))),
+    "before-init-and-after-kill": exports_input(
+        [WAVES["minimal-8bit-mono"]],
+        program(load(STATIC, 0, 0), play(STREAM, 0, 1), bytes([KILL]), init(), bytes([KILL]),
+                load(STATIC, 0, 0), call(STREAM, "playing", 0x83) + b"\x01\x00", tick())),
+}
+
+
+def main():
+    corpus = sys.argv[1]
+    for target, seeds in (("wave_reader_fuzz", WAVES), ("exports_fuzz", EXPORTS)):
+        folder = os.path.join(corpus, target)
+        os.makedirs(folder, exist_ok=True)
+        for name, data in seeds.items():
+            with open(os.path.join(folder, "seed-" + name), "wb") as f:
+                f.write(data)
+
+
+if __name__ == "__main__":
+    main()
