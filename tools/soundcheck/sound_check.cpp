@@ -2,8 +2,8 @@
 
 #include "library_state.h"
 #include "names.h"
-#include "refusal.h"
 #include "stream_slot.h"
+#include "verdict_wording.h"
 
 #include <algorithm>
 #include <string.h>

@@ -1,4 +1,4 @@
-#include "refusal.h"
+#include "verdict_wording.h"
 
 #include "library_state.h"
 #include "names.h"
