@@ -31,8 +31,8 @@ DWORD WINAPI FakeShortPathName(LPCWSTR path, LPWSTR out, DWORD size) {
 }
 
 std::wstring Widened(const char* ansi) {
-    wchar_t wide[kOwnPathSize];
-    MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide, kOwnPathSize);
+    wchar_t wide[kPathSize];
+    MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide, kPathSize);
     return wide;
 }
 
@@ -79,10 +79,10 @@ TEST(ReadOwnPathTest, DecidesBetweenTheAnsiPathItsShortFormAndNone) {
     const std::string ansi = ModulePath();
     const std::wstring exact = Widened(ansi.c_str());
     const std::wstring tooLong = L"C:\\" + std::wstring(256, L'a') + L"\\TOUR.EXE";
-    const UnicodePathCalls both{FakeModuleFileName, FakeShortPathName};
+    const OwnPathCalls both{GetModuleFileNameA, FakeModuleFileName, FakeShortPathName};
     struct Case {
         const char* name;
-        UnicodePathCalls calls;
+        OwnPathCalls calls;
         const wchar_t* unicode;
         const wchar_t* shortForm;
         OwnPathStatus status;
@@ -91,7 +91,7 @@ TEST(ReadOwnPathTest, DecidesBetweenTheAnsiPathItsShortFormAndNone) {
     };
     const Case cases[] = {
         {"no Unicode calls (Windows 95)",
-         {nullptr, nullptr},
+         {GetModuleFileNameA, nullptr, nullptr},
          kCyrillic,
          nullptr,
          kOwnPathRead,
@@ -111,7 +111,7 @@ TEST(ReadOwnPathTest, DecidesBetweenTheAnsiPathItsShortFormAndNone) {
          kOwnPathUnspellable, "", "TOUR.EXE"},
         {"short-name call fails", both, kCyrillic, nullptr, kOwnPathUnspellable, "", "TOUR.EXE"},
         {"no short-name call",
-         {FakeModuleFileName, nullptr},
+         {GetModuleFileNameA, FakeModuleFileName, nullptr},
          kCyrillic,
          nullptr,
          kOwnPathUnspellable,
@@ -141,10 +141,13 @@ TEST(ReadOwnPathTest, SpellableBookNameInAnUnspellableFolderKeepsItsLongNameInCa
     unicodePath = L"C:\\\u041a\u043d\u0438\u0433\u0438\\Caf\u00e9 Tour Guide.exe";
     shortPath = L"C:\\____~3OC\\CAFTOU~1.EXE";
     OwnPath own;
-    ASSERT_EQ(ReadOwnPath(nullptr, {FakeModuleFileName, FakeShortPathName}, &own), kOwnPathRead);
+    ASSERT_EQ(
+        ReadOwnPath(nullptr, {GetModuleFileNameA, FakeModuleFileName, FakeShortPathName}, &own),
+        kOwnPathRead);
     EXPECT_STREQ(own.path, "C:\\____~3OC\\CAFTOU~1.EXE");
     EXPECT_STREQ(own.shown, "Caf\xe9 Tour Guide.exe");
 
-    ASSERT_EQ(ReadOwnPath(nullptr, {FakeModuleFileName, nullptr}, &own), kOwnPathUnspellable);
+    ASSERT_EQ(ReadOwnPath(nullptr, {GetModuleFileNameA, FakeModuleFileName, nullptr}, &own),
+              kOwnPathUnspellable);
     EXPECT_STREQ(own.shown, "Caf\xe9 Tour Guide.exe");
 }

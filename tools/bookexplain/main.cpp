@@ -7,6 +7,7 @@
 #include "own_path.h"
 #include "program_search.h"
 #include "trace.h"
+#include "unicode_path.h"
 
 namespace {
 
@@ -71,14 +72,14 @@ Text BookText() {
     return UnicodeText(explained.unicodeBookPath);
 }
 
-// The path the book's process would be started as, whose folder the program search takes first.
+// The path the book's process would be started as, whose folder the program search takes first:
+// where the code page cannot spell the book's path, its short form.
 Text StartedAs() {
-    static const auto shortPath = SYSTEM_CALL(GetShortPathNameW);
-    static WCHAR shortForm[kUnicodePathSize];
-    if (!explained.unicodeBookPath[0] || Spellable() || !shortPath)
+    static WCHAR shortForm[kPathSize];
+    if (!explained.unicodeBookPath[0] || Spellable() ||
+        !ShortUnicodeForm(SystemOwnPathCalls(), explained.unicodeBookPath, shortForm))
         return explained.bookPath;
-    DWORD length = shortPath(explained.unicodeBookPath, shortForm, kUnicodePathSize);
-    return length > 0 && length < kUnicodePathSize ? AnsiForm(shortForm) : explained.bookPath;
+    return AnsiForm(shortForm);
 }
 
 void PrintOutcome(int exitCode) {

@@ -1,5 +1,7 @@
 #include "unicode_path.h"
 
+#include "own_path.h"
+
 namespace {
 
 bool IsBlank(WCHAR c) {
@@ -34,11 +36,6 @@ bool SpelledCharacter(const WCHAR* c, int units, char* out, int* length) {
 
 } // namespace
 
-FARPROC SystemCall(const char* name) {
-    HMODULE kernel = GetModuleHandleA("KERNEL32.DLL");
-    return kernel ? GetProcAddress(kernel, name) : nullptr;
-}
-
 bool UnicodeFirstArgument(WCHAR* out) {
     static const auto commandLine = SYSTEM_CALL(GetCommandLineW);
     static const auto fullPath = SYSTEM_CALL(GetFullPathNameW);
@@ -54,14 +51,14 @@ bool UnicodeFirstArgument(WCHAR* out) {
         if (end > start && end[-1] == L'"')
             --end;
     }
-    static WCHAR argument[kUnicodePathSize];
-    if (end <= start || end - start >= kUnicodePathSize)
+    static WCHAR argument[kPathSize];
+    if (end <= start || end - start >= kPathSize)
         return false;
     for (int i = 0; i < end - start; ++i)
         argument[i] = start[i];
     argument[end - start] = L'\0';
-    DWORD length = fullPath(argument, kUnicodePathSize, out, nullptr);
-    return length > 0 && length < static_cast<DWORD>(kUnicodePathSize);
+    DWORD length = fullPath(argument, kPathSize, out, nullptr);
+    return length > 0 && length < static_cast<DWORD>(kPathSize);
 }
 
 Text AnsiForm(const WCHAR* path) {
