@@ -24,18 +24,6 @@ void Print(DWORD stream, const Text& text) {
               nullptr);
 }
 
-// The first token of the command-line tail, as the launcher's tail scan delimits it, unquoted.
-Text FirstToken(const char* tail, const char* rest) {
-    while (rest > tail && static_cast<unsigned char>(rest[-1]) <= ' ')
-        --rest;
-    if (rest > tail && *tail == '"') {
-        ++tail;
-        if (rest > tail && rest[-1] == '"')
-            --rest;
-    }
-    return Text(tail, rest - tail);
-}
-
 Text FullPath(const Text& path) {
     char full[MAX_PATH];
     DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
@@ -99,7 +87,8 @@ void PrintOutcome(int exitCode) {
 int Explain() {
     const char* tail = CommandTail(GetCommandLineA());
     const char* arguments = CommandTail(tail);
-    Text book = FirstToken(tail, arguments);
+    Token<char> token = UnquotedToken(tail);
+    Text book(token.start, token.end - token.start);
     if (book.empty()) {
         Print(STD_ERROR_HANDLE, Text("bookexplain: no book given\r\n") + kUsage);
         return 2;
