@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kPathSize = 264;
 constexpr int kTextLimit = 261;
 
 const char kSettingsFileName[] = "ORVA.INI";
@@ -106,7 +105,7 @@ UINT RunAttempts(int attempts, UINT* internalError) {
 int BookLaunchMain(HINSTANCE instance, HINSTANCE, const char* tail, int) {
     launch.instance = instance;
     launch.tail = tail;
-    switch (ReadOwnPath(instance, SystemUnicodePathCalls(), &launch.own)) {
+    switch (ReadOwnPath(instance, SystemOwnPathCalls(), &launch.own)) {
     case kOwnPathUnreadable:
         return ShowInternalError(instance, launch.own.shown, IDS_NO_MODULE_NAME);
     case kOwnPathUnspellable:

@@ -6,19 +6,32 @@
 
 #include <windows.h>
 
-constexpr int kOwnPathSize = 264;
+// The size of the launcher's path and text buffers, ANSI or Unicode: they take the longest path
+// the launcher accepts with room to spare.
+constexpr int kPathSize = 264;
 // GetModuleFileNameA's limit for the launcher's path: at most 259 characters.
 constexpr DWORD kOwnPathLimit = 260;
 
-// The system's Unicode calls for the path. Windows 95 and 98 lack them or only stub them, so they
-// are looked up at run time; a null entry is a call the system does not have.
-struct UnicodePathCalls {
-    DWORD(WINAPI* moduleFileName)(HMODULE module, LPWSTR out, DWORD size);
-    DWORD(WINAPI* shortPathName)(LPCWSTR path, LPWSTR out, DWORD size);
+// A kernel32 call that Windows 95 may lack, looked up at run time so that the program still loads
+// there; null where the system does not have it.
+FARPROC SystemCall(const char* name);
+
+template <typename F> F SystemFunction(const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(SystemCall(name)));
+}
+
+#define SYSTEM_CALL(name) SystemFunction<decltype(&name)>(#name)
+
+// The system calls that read the launcher's own path. Windows 95 and 98 lack the Unicode ones or
+// only stub them: a null entry is a call the system does not have. The ANSI call is never null.
+struct OwnPathCalls {
+    DWORD(WINAPI* getModuleFileNameA)(HMODULE module, LPSTR out, DWORD size);
+    DWORD(WINAPI* getModuleFileNameW)(HMODULE module, LPWSTR out, DWORD size);
+    DWORD(WINAPI* getShortPathNameW)(LPCWSTR path, LPWSTR out, DWORD size);
 };
 
-// This system's calls.
-UnicodePathCalls SystemUnicodePathCalls();
+// This system's calls (own_path_calls.cpp).
+OwnPathCalls SystemOwnPathCalls();
 
 enum OwnPathStatus {
     kOwnPathRead,
@@ -27,15 +40,33 @@ enum OwnPathStatus {
 };
 
 struct OwnPath {
-    char path[kOwnPathSize];  // the file to open and pass on
-    char shown[kOwnPathSize]; // what message captions take the book's name from
+    // The file to open and pass on; empty unless the path was read.
+    char path[kPathSize];
+    // What message captions take the book's name from, which is the part after the last
+    // backslash: path as it is, or, where path is the short form or there is none, the book's
+    // long file name alone when the code page spells it. Empty when the path is unreadable.
+    char shown[kPathSize];
 };
 
 // The path as GetModuleFileNameA gives it when that names the file exactly; else its short (8.3)
 // form when that does; else kOwnPathUnspellable. Where the system has no Unicode path, or its
 // Unicode call fails, the ANSI path is taken as it is.
-OwnPathStatus ReadOwnPath(HINSTANCE instance, const UnicodePathCalls& calls, OwnPath* out);
+OwnPathStatus ReadOwnPath(HINSTANCE instance, const OwnPathCalls& calls, OwnPath* out);
 
 // Whether ansi, read back in the ANSI code page, is exactly wide: no character of wide was
 // replaced by '?' or a look-alike.
 bool SpellsExactly(const char* ansi, const WCHAR* wide);
+
+enum AnsiSpelling {
+    kSpelledExactly,
+    kSpelledTooLong, // past kOwnPathLimit
+    kSpelledWrongly, // with '?' or a look-alike
+};
+
+// wide in the ANSI code page, in out (kPathSize bytes): the launcher goes on with a path only when
+// it is spelled exactly.
+AnsiSpelling SpellInAnsi(const WCHAR* wide, char* out);
+
+// The short (8.3) form of path as calls give it, in out (kPathSize characters); false where the
+// system has none or it does not fit.
+bool ShortUnicodeForm(const OwnPathCalls& calls, const WCHAR* path, WCHAR* out);

@@ -1,5 +1,6 @@
 #include "settings_search.h"
 
+#include "own_path.h"
 #include "registry_reader.h"
 #include "text.h"
 
@@ -39,7 +40,7 @@ bool Choose(const char* path, char* out, int outSize) {
 
 bool FindSettingsFile(const char* fileName, const char* registryPath, const char* launcherPath,
                       const char* subFolder, char* out, int outSize) {
-    char path[264];
+    char path[kPathSize];
     if (registryPath && ReadRegistryDefault(registryPath, path, kSearchLimit)) {
         StripLastComponent(path);
         if (!AppendPathPart(path, fileName, kSearchLimit))

@@ -1,6 +1,7 @@
 #include "spawn_runtime.h"
 
 #include "launch_result.h"
+#include "own_path.h"
 #include "settings_search.h"
 #include "text.h"
 
@@ -70,9 +71,9 @@ UINT LaunchResultFromError(DWORD error) {
 }
 
 bool CanSpawn(const char* programPath, const char* launcherPath) {
-    static char file[264];
-    static char program[264];
-    static char launcher[264];
+    static char file[kPathSize];
+    static char program[kPathSize];
+    static char launcher[kPathSize];
     ProgramFile(programPath, file);
     ShortForm(file, program);
     ShortForm(launcherPath, launcher);

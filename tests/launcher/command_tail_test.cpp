@@ -4,6 +4,18 @@
 
 #include <string>
 
+namespace {
+
+std::wstring Widened(const std::string& ansi) {
+    std::wstring wide(ansi.size(), L'\0');
+    wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0],
+                                    static_cast<int>(wide.size())));
+    return wide;
+}
+
+} // namespace
+
+// The scan is the same for the Unicode command line, where bookexplain finds its book.
 TEST(CommandTail, SkipsProgramNameAndBlanks) {
     struct Case {
         const char* name;
@@ -30,6 +42,34 @@ TEST(CommandTail, SkipsProgramNameAndBlanks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(std::string(CommandTail(c.commandLine)), c.tail);
+        EXPECT_EQ(std::wstring(CommandTail(Widened(c.commandLine).c_str())), Widened(c.tail));
+    }
+}
+
+TEST(UnquotedToken, IsTheFirstTokenWithoutItsQuotes) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* token;
+    };
+    const Case cases[] = {
+        {"bare token", "D:\\TOUR.EXE a b", "D:\\TOUR.EXE"},
+        {"quoted token with blanks", "\"D:\\MY BOOKS\\TOUR.EXE\" a", "D:\\MY BOOKS\\TOUR.EXE"},
+        {"blanks inside the quotes stay", "\" D:\\TOUR.EXE \" a", " D:\\TOUR.EXE "},
+        {"missing closing quote: the blanks at the end go", "\"D:\\MY BOOKS\\TOUR.EXE \t ",
+         "D:\\MY BOOKS\\TOUR.EXE"},
+        {"text straight after the closing quote", "\"TOUR\"X.EXE a", "TOUR"},
+        {"empty quotes", "\"\" a", ""},
+        {"a lone quote", "\"", ""},
+        {"nothing", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Token<char> token = UnquotedToken(c.text);
+        EXPECT_EQ(std::string(token.start, token.end), c.token);
+        const std::wstring wide = Widened(c.text);
+        Token<wchar_t> wideToken = UnquotedToken(wide.c_str());
+        EXPECT_EQ(std::wstring(wideToken.start, wideToken.end), Widened(c.token));
     }
 }
 

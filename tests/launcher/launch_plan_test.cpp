@@ -1,5 +1,7 @@
 #include "launch_plan.h"
 
+#include "own_path.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,18 +68,19 @@ TEST(RuntimeDirectoryFromValue, CutsAtCommaAndEndsInBackslash) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        char buffer[264];
+        char buffer[kPathSize];
         lstrcpyA(buffer, c.value);
         RuntimeDirectoryFromValue(buffer);
         EXPECT_STREQ(buffer, c.directory);
     }
 }
 
+// The launch sequence reads the value with kPathSize - 1 as its size: kPathSize - 2 characters.
 TEST(RuntimeDirectoryFromValue, LongestValueKeepsRoomForBackslash) {
-    char buffer[264];
-    std::string value(262, 'd');
+    char buffer[kPathSize];
+    std::string value(kPathSize - 2, 'd');
     lstrcpyA(buffer, value.c_str());
-    buffer[263] = '#';
+    buffer[kPathSize - 1] = '#';
     RuntimeDirectoryFromValue(buffer);
     EXPECT_EQ(std::string(buffer), value + "\\");
 }
@@ -110,7 +113,7 @@ TEST(BuildProgramPath, FollowsTheAttemptPlan) {
         SCOPED_TRACE(c.name);
         PathResource resource = {c.flags, c.programName,
                                  static_cast<DWORD>(lstrlenA(c.programName))};
-        char out[264];
+        char out[kPathSize];
         memset(out, '#', sizeof out);
         bool fits = BuildProgramPath(c.attempt, c.runtimeDirectory, resource, "D:\\BOOKS\\TOUR.EXE",
                                      out, sizeof out);
@@ -135,7 +138,7 @@ TEST(ProgramFromAssociation, CutsAtFirstCaret) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        char buffer[264];
+        char buffer[kPathSize];
         lstrcpyA(buffer, c.value);
         ProgramFromAssociation(buffer);
         EXPECT_STREQ(buffer, c.program);

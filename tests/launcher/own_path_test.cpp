@@ -6,9 +6,38 @@
 
 namespace {
 
-// What the system's Unicode calls answer: null for a call that fails.
+// A path as the system gives it to the ANSI and to the Unicode call: the ANSI text is what the
+// code page makes of the Unicode one, so that only the spelling tells them apart.
+struct Twin {
+    const char* ansi;
+    const wchar_t* unicode;
+};
+
+const Twin kPlain = {"C:\\Books\\TOUR.EXE", L"C:\\Books\\TOUR.EXE"};
+const Twin kAccented = {"C:\\Caf\xe9\\TOUR.EXE", L"C:\\Caf\u00e9\\TOUR.EXE"};
+const Twin kCyrillic = {"C:\\?????\\TOUR.EXE", L"C:\\\u041a\u043d\u0438\u0433\u0438\\TOUR.EXE"};
+const Twin kPolish = {"C:\\Ksiazki\\TOUR.EXE", L"C:\\Ksi\u0105\u017cki\\TOUR.EXE"};
+const Twin kCyrillicName = {"C:\\Books\\?????.EXE",
+                            L"C:\\Books\\\u041a\u043d\u0438\u0433\u0430.EXE"};
+const Twin kLongNameInCyrillic = {"C:\\?????\\Caf\xe9 Tour Guide.exe",
+                                  L"C:\\\u041a\u043d\u0438\u0433\u0438\\Caf\u00e9 Tour Guide.exe"};
+const Twin kTwins[] = {kPlain, kAccented, kCyrillic, kPolish, kCyrillicName, kLongNameInCyrillic};
+
+// What the system's calls answer: null for a call that fails.
+const char* ansiPath;
 const wchar_t* unicodePath;
 const wchar_t* shortPath;
+
+// GetModuleFileNameA's contract: a path that does not fit is cut to size - 1 characters, and the
+// result is size.
+DWORD WINAPI FakeModuleFileNameA(HMODULE, LPSTR out, DWORD size) {
+    if (!ansiPath)
+        return 0;
+    std::string path = ansiPath;
+    DWORD copied = static_cast<DWORD>(path.copy(out, size - 1));
+    out[copied] = '\0';
+    return path.size() < size ? copied : size;
+}
 
 DWORD Answer(const wchar_t* text, LPWSTR out, DWORD size) {
     if (!text)
@@ -21,34 +50,32 @@ DWORD Answer(const wchar_t* text, LPWSTR out, DWORD size) {
     return length;
 }
 
-DWORD WINAPI FakeModuleFileName(HMODULE, LPWSTR out, DWORD size) {
+DWORD WINAPI FakeModuleFileNameW(HMODULE, LPWSTR out, DWORD size) {
     return Answer(unicodePath, out, size);
 }
 
-DWORD WINAPI FakeShortPathName(LPCWSTR path, LPWSTR out, DWORD size) {
+DWORD WINAPI FakeShortPathNameW(LPCWSTR path, LPWSTR out, DWORD size) {
     EXPECT_STREQ(path, unicodePath);
     return Answer(shortPath, out, size);
 }
 
-std::wstring Widened(const char* ansi) {
-    wchar_t wide[kOwnPathSize];
-    MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide, kOwnPathSize);
-    return wide;
+std::string AnsiOf(const wchar_t* wide) {
+    char ansi[4 * kPathSize];
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi, sizeof ansi, nullptr, nullptr);
+    return ansi;
 }
-
-std::string ModulePath() {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    return path;
-}
-
-const wchar_t kCyrillic[] = L"C:\\\u041a\u043d\u0438\u0433\u0438\\TOUR.EXE";
-const wchar_t kCyrillicName[] = L"C:\\Books\\\u041a\u043d\u0438\u0433\u0430.EXE";
-const wchar_t kPolish[] = L"C:\\Ksi\u0105\u017cki\\TOUR.EXE";
 
 } // namespace
 
 // The tests run in the English code page, 1252, as Wine's prefixes do by default.
+TEST(OwnPathTwins, AreWhatTheCodePageMakesOfTheirUnicodePaths) {
+    ASSERT_EQ(GetACP(), 1252u);
+    for (const Twin& twin : kTwins) {
+        SCOPED_TRACE(twin.ansi);
+        EXPECT_EQ(AnsiOf(twin.unicode), twin.ansi);
+    }
+}
+
 TEST(SpellsExactlyTest, OnlyAnExactReadBackCounts) {
     ASSERT_EQ(GetACP(), 1252u);
     struct Case {
@@ -58,11 +85,10 @@ TEST(SpellsExactlyTest, OnlyAnExactReadBackCounts) {
         bool exact;
     };
     const Case cases[] = {
-        {"plain letters", "C:\\Books\\TOUR.EXE", L"C:\\Books\\TOUR.EXE", true},
-        {"accented letters of the code page", "C:\\Caf\xe9\\TOUR.EXE", L"C:\\Caf\u00e9\\TOUR.EXE",
-         true},
-        {"question marks for Cyrillic", "C:\\?????\\TOUR.EXE", kCyrillic, false},
-        {"best-fit look-alikes for Polish", "C:\\Ksiazki\\TOUR.EXE", kPolish, false},
+        {"plain letters", kPlain.ansi, kPlain.unicode, true},
+        {"accented letters of the code page", kAccented.ansi, kAccented.unicode, true},
+        {"question marks for Cyrillic", kCyrillic.ansi, kCyrillic.unicode, false},
+        {"best-fit look-alikes for Polish", kPolish.ansi, kPolish.unicode, false},
         {"two question marks for an emoji", "C:\\Ordner ??\\TOUR.EXE",
          L"C:\\Ordner \U0001F3B5\\TOUR.EXE", false},
         {"a real question mark is not a stand-in", "C:\\?\\TOUR.EXE", L"C:\\?\\TOUR.EXE", true},
@@ -74,77 +100,110 @@ TEST(SpellsExactlyTest, OnlyAnExactReadBackCounts) {
     }
 }
 
-TEST(ReadOwnPathTest, DecidesBetweenTheAnsiPathItsShortFormAndNone) {
+TEST(SpellInAnsiTest, GoesOnOnlyWithAnExactPathWithinTheLimit) {
     ASSERT_EQ(GetACP(), 1252u);
-    const std::string ansi = ModulePath();
-    const std::wstring exact = Widened(ansi.c_str());
-    const std::wstring tooLong = L"C:\\" + std::wstring(256, L'a') + L"\\TOUR.EXE";
-    const UnicodePathCalls both{FakeModuleFileName, FakeShortPathName};
+    // 259 characters: the longest path the launcher takes.
+    const std::wstring longest = L"C:\\" + std::wstring(247, L'a') + L"\\TOUR.EXE";
+    const std::wstring pastTheLimit = L"C:\\" + std::wstring(248, L'a') + L"\\TOUR.EXE";
+    const std::wstring pastTheBuffer = L"C:\\" + std::wstring(300, L'a') + L"\\TOUR.EXE";
     struct Case {
         const char* name;
-        UnicodePathCalls calls;
-        const wchar_t* unicode;
-        const wchar_t* shortForm;
-        OwnPathStatus status;
-        std::string path;  // empty: the ANSI path as it was read
-        std::string shown; // empty: the same as path
+        const wchar_t* wide;
+        AnsiSpelling spelling;
+        std::string ansi; // for kSpelledExactly
     };
     const Case cases[] = {
-        {"no Unicode calls (Windows 95)",
-         {nullptr, nullptr},
-         kCyrillic,
-         nullptr,
-         kOwnPathRead,
-         "",
-         ""},
-        {"Unicode call only stubbed", both, nullptr, L"C:\\X", kOwnPathRead, "", ""},
-        {"ANSI path that reads back exactly", both, exact.c_str(), nullptr, kOwnPathRead, "", ""},
-        {"unspellable folder: its short form", both, kCyrillic, L"C:\\____~3OC\\TOUR.EXE",
-         kOwnPathRead, "C:\\____~3OC\\TOUR.EXE", "TOUR.EXE"},
-        {"best-fit folder: its short form", both, kPolish, L"C:\\KSIAZK~1\\TOUR.EXE", kOwnPathRead,
-         "C:\\KSIAZK~1\\TOUR.EXE", "TOUR.EXE"},
-        {"unspellable book name: the short name in captions", both, kCyrillicName,
-         L"C:\\Books\\____~1.EXE", kOwnPathRead, "C:\\Books\\____~1.EXE", ""},
-        {"short names turned off: the long form comes back", both, kCyrillic, kCyrillic,
-         kOwnPathUnspellable, "", "TOUR.EXE"},
-        {"short form with a best-fit letter", both, kPolish, L"C:\\KSI\u0104~1\\TOUR.EXE",
-         kOwnPathUnspellable, "", "TOUR.EXE"},
-        {"short-name call fails", both, kCyrillic, nullptr, kOwnPathUnspellable, "", "TOUR.EXE"},
-        {"no short-name call",
-         {FakeModuleFileName, nullptr},
-         kCyrillic,
-         nullptr,
-         kOwnPathUnspellable,
-         "",
-         "TOUR.EXE"},
-        {"short form longer than the launcher's path limit", both, kCyrillic, tooLong.c_str(),
-         kOwnPathUnspellable, "", "TOUR.EXE"},
+        {"plain letters", kPlain.unicode, kSpelledExactly, kPlain.ansi},
+        {"accented letters of the code page", kAccented.unicode, kSpelledExactly, kAccented.ansi},
+        {"question marks for Cyrillic", kCyrillic.unicode, kSpelledWrongly, ""},
+        {"best-fit look-alikes for Polish", kPolish.unicode, kSpelledWrongly, ""},
+        {"259 characters", longest.c_str(), kSpelledExactly, AnsiOf(longest.c_str())},
+        {"260 characters", pastTheLimit.c_str(), kSpelledTooLong, ""},
+        {"longer than the buffer", pastTheBuffer.c_str(), kSpelledTooLong, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        char out[kPathSize];
+        ASSERT_EQ(SpellInAnsi(c.wide, out), c.spelling);
+        if (c.spelling == kSpelledExactly) {
+            EXPECT_EQ(std::string(out), c.ansi);
+        }
+    }
+}
+
+TEST(ReadOwnPathTest, DecidesBetweenTheAnsiPathItsShortFormAndNone) {
+    ASSERT_EQ(GetACP(), 1252u);
+    const OwnPathCalls all{FakeModuleFileNameA, FakeModuleFileNameW, FakeShortPathNameW};
+    const OwnPathCalls ansiOnly{FakeModuleFileNameA, nullptr, nullptr};
+    const OwnPathCalls noShortNames{FakeModuleFileNameA, FakeModuleFileNameW, nullptr};
+    const std::string longestAnsi = "C:\\" + std::string(247, 'a') + "\\TOUR.EXE";
+    const std::string cutAnsi = "C:\\" + std::string(248, 'a') + "\\TOUR.EXE";
+    const std::wstring longestShort = L"C:\\" + std::wstring(247, L'A') + L"\\TOUR.EXE";
+    const std::wstring shortPastTheLimit = L"C:\\" + std::wstring(248, L'A') + L"\\TOUR.EXE";
+    const std::wstring shortPastTheBuffer = L"C:\\" + std::wstring(256, L'A') + L"\\TOUR.EXE";
+    struct Case {
+        const char* name;
+        OwnPathCalls calls;
+        const char* ansi;
+        const wchar_t* unicode;
+        const wchar_t* shortForm;
+        OwnPathStatus status;
+        std::string path;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"no module file name", all, nullptr, kPlain.unicode, nullptr, kOwnPathUnreadable, "", ""},
+        {"ANSI path of 260 characters: cut", ansiOnly, cutAnsi.c_str(), nullptr, nullptr,
+         kOwnPathUnreadable, "", ""},
+        {"ANSI path of 259 characters", ansiOnly, longestAnsi.c_str(), nullptr, nullptr,
+         kOwnPathRead, longestAnsi, longestAnsi},
+        {"no Unicode calls (Windows 95): the ANSI path as it is", ansiOnly, kCyrillic.ansi,
+         kCyrillic.unicode, nullptr, kOwnPathRead, kCyrillic.ansi, kCyrillic.ansi},
+        {"Unicode call only stubbed", all, kCyrillic.ansi, nullptr, L"C:\\X", kOwnPathRead,
+         kCyrillic.ansi, kCyrillic.ansi},
+        {"plain letters", all, kPlain.ansi, kPlain.unicode, nullptr, kOwnPathRead, kPlain.ansi,
+         kPlain.ansi},
+        {"accented letters of the code page", all, kAccented.ansi, kAccented.unicode, nullptr,
+         kOwnPathRead, kAccented.ansi, kAccented.ansi},
+        {"unspellable folder: its short form", all, kCyrillic.ansi, kCyrillic.unicode,
+         L"C:\\____~3OC\\TOUR.EXE", kOwnPathRead, "C:\\____~3OC\\TOUR.EXE", "TOUR.EXE"},
+        {"best-fit folder: its short form", all, kPolish.ansi, kPolish.unicode,
+         L"C:\\KSIAZK~1\\TOUR.EXE", kOwnPathRead, "C:\\KSIAZK~1\\TOUR.EXE", "TOUR.EXE"},
+        {"unspellable book name: the short name in captions", all, kCyrillicName.ansi,
+         kCyrillicName.unicode, L"C:\\Books\\____~1.EXE", kOwnPathRead, "C:\\Books\\____~1.EXE",
+         "C:\\Books\\____~1.EXE"},
+        {"spellable long name in an unspellable folder: the long name in captions", all,
+         kLongNameInCyrillic.ansi, kLongNameInCyrillic.unicode, L"C:\\____~3OC\\CAFTOU~1.EXE",
+         kOwnPathRead, "C:\\____~3OC\\CAFTOU~1.EXE", "Caf\xe9 Tour Guide.exe"},
+        {"short form of 259 characters", all, kCyrillic.ansi, kCyrillic.unicode,
+         longestShort.c_str(), kOwnPathRead, AnsiOf(longestShort.c_str()), "TOUR.EXE"},
+        {"short names turned off: the long form comes back", all, kCyrillic.ansi, kCyrillic.unicode,
+         kCyrillic.unicode, kOwnPathUnspellable, "", "TOUR.EXE"},
+        {"short form with a best-fit letter", all, kPolish.ansi, kPolish.unicode,
+         L"C:\\KSI\u0104~1\\TOUR.EXE", kOwnPathUnspellable, "", "TOUR.EXE"},
+        {"short-name call fails", all, kCyrillic.ansi, kCyrillic.unicode, nullptr,
+         kOwnPathUnspellable, "", "TOUR.EXE"},
+        {"no short-name call", noShortNames, kCyrillic.ansi, kCyrillic.unicode, nullptr,
+         kOwnPathUnspellable, "", "TOUR.EXE"},
+        {"no short-name call, spellable long name: the long name in captions", noShortNames,
+         kLongNameInCyrillic.ansi, kLongNameInCyrillic.unicode, nullptr, kOwnPathUnspellable, "",
+         "Caf\xe9 Tour Guide.exe"},
+        {"unspellable book name without a short form: the ANSI path in captions", noShortNames,
+         kCyrillicName.ansi, kCyrillicName.unicode, nullptr, kOwnPathUnspellable, "",
+         kCyrillicName.ansi},
+        {"short form of 260 characters", all, kCyrillic.ansi, kCyrillic.unicode,
+         shortPastTheLimit.c_str(), kOwnPathUnspellable, "", "TOUR.EXE"},
+        {"short form longer than the buffer", all, kCyrillic.ansi, kCyrillic.unicode,
+         shortPastTheBuffer.c_str(), kOwnPathUnspellable, "", "TOUR.EXE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ansiPath = c.ansi;
         unicodePath = c.unicode;
         shortPath = c.shortForm;
         OwnPath own;
         ASSERT_EQ(ReadOwnPath(nullptr, c.calls, &own), c.status);
-        if (c.status == kOwnPathUnspellable) {
-            // Nothing is started; the caption keeps the book's name.
-            EXPECT_EQ(std::string(own.shown), c.shown);
-            continue;
-        }
-        std::string path = c.path.empty() ? ansi : c.path;
-        EXPECT_EQ(std::string(own.path), path);
-        EXPECT_EQ(std::string(own.shown), c.shown.empty() ? path : c.shown);
+        EXPECT_EQ(std::string(own.path), c.path);
+        EXPECT_EQ(std::string(own.shown), c.shown);
     }
-}
-
-TEST(ReadOwnPathTest, SpellableBookNameInAnUnspellableFolderKeepsItsLongNameInCaptions) {
-    unicodePath = L"C:\\\u041a\u043d\u0438\u0433\u0438\\Caf\u00e9 Tour Guide.exe";
-    shortPath = L"C:\\____~3OC\\CAFTOU~1.EXE";
-    OwnPath own;
-    ASSERT_EQ(ReadOwnPath(nullptr, {FakeModuleFileName, FakeShortPathName}, &own), kOwnPathRead);
-    EXPECT_STREQ(own.path, "C:\\____~3OC\\CAFTOU~1.EXE");
-    EXPECT_STREQ(own.shown, "Caf\xe9 Tour Guide.exe");
-
-    ASSERT_EQ(ReadOwnPath(nullptr, {FakeModuleFileName, nullptr}, &own), kOwnPathUnspellable);
-    EXPECT_STREQ(own.shown, "Caf\xe9 Tour Guide.exe");
 }

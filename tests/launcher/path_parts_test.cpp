@@ -1,5 +1,7 @@
 #include "settings_search.h"
 
+#include "own_path.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,7 +30,7 @@ TEST(AppendPathPart, JoinsWithOneBackslash) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        char buffer[264];
+        char buffer[kPathSize];
         lstrcpyA(buffer, c.path);
         buffer[262] = '#';
         EXPECT_EQ(AppendPathPart(buffer, c.component, c.limit), c.fits);
@@ -55,7 +57,7 @@ TEST(StripLastComponent, CutsBackToDirectory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        char buffer[264];
+        char buffer[kPathSize];
         lstrcpyA(buffer, c.path);
         StripLastComponent(buffer);
         EXPECT_EQ(std::string(buffer), c.directory);
@@ -78,7 +80,7 @@ TEST(FileNamePart, PointsAfterLastSeparator) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        char buffer[264];
+        char buffer[kPathSize];
         lstrcpyA(buffer, c.path);
         char* part = FileNamePart(buffer);
         EXPECT_EQ(std::string(part), c.fileName);

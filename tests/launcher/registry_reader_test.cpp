@@ -1,5 +1,6 @@
 #include "registry_reader.h"
 
+#include "own_path.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ TEST(ReadRegistryDefault, ReadsDefaultValueWithinSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        char out[264];
+        char out[kPathSize];
         memset(out, '#', sizeof out);
         ASSERT_EQ(ReadRegistryDefault(c.path.c_str(), out, c.size), c.ok);
         if (c.ok) {

@@ -1,5 +1,6 @@
 #include "settings_search.h"
 
+#include "own_path.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ class FindSettingsFileTest : public ::testing::Test {
 
     // Runs the search with every place enabled.
     std::string Find(const char* fileName = kFile, int outSize = 261) {
-        char out[264] = "untouched";
+        char out[kPathSize] = "untouched";
         std::string registryPath = ScratchRegistry::PathText("App Paths\\VL60.EXE");
         std::string launcherPath = ModuleDirectory() + "\\BOOK.EXE";
         found_ = FindSettingsFile(fileName, registryPath.c_str(), launcherPath.c_str(), kSubFolder,
@@ -99,7 +100,7 @@ TEST_F(FindSettingsFileTest, ResultLongerThanOutputFails) {
 TEST_F(FindSettingsFileTest, SkippedPlacesLeaveTheWindowsDirectory) {
     files_.File(runtime_ + "\\" + kFile);
     files_.File(ModuleDirectory() + "\\" + kFile);
-    char out[264];
+    char out[kPathSize];
     ASSERT_TRUE(FindSettingsFile(kFile, nullptr, nullptr, nullptr, out, 261));
     EXPECT_EQ(std::string(out), WindowsDirectory() + "\\" + kFile);
 }

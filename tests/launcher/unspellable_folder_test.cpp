@@ -3,7 +3,6 @@
 #include "import_slot.h"
 #include "launch_sequence.h"
 #include "own_path.h"
-#include "real_call.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +14,13 @@ namespace {
 const char kMangledPath[] = "C:\\?????\\TOUR.EXE";
 const wchar_t kUnicodePath[] = L"C:\\\u041a\u043d\u0438\u0433\u0438\\TOUR.EXE";
 
-bool watching;
 const wchar_t* shortForm; // null: the short-name call fails
 std::vector<std::string> started;
 std::vector<std::pair<std::string, std::string>> shown; // caption, text
 
-DWORD Answer(const char* text, LPSTR out, DWORD size) {
-    lstrcpynA(out, text, static_cast<int>(size));
+DWORD WINAPI AnsiModuleFileName(HMODULE, LPSTR out, DWORD size) {
+    lstrcpynA(out, kMangledPath, static_cast<int>(size));
     return static_cast<DWORD>(lstrlenA(out));
-}
-
-DWORD WINAPI AnsiModuleFileName(HMODULE module, LPSTR out, DWORD size) {
-    static const auto real = RealCall("kernel32.dll", GetModuleFileNameA);
-    return watching ? Answer(kMangledPath, out, size) : real(module, out, size);
 }
 
 DWORD WINAPI UnicodeModuleFileName(HMODULE, LPWSTR out, DWORD size) {
@@ -57,13 +50,12 @@ int WINAPI RecordedMessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
 
 } // namespace
 
-IMPORT_SLOT(GetModuleFileNameA, 12, AnsiModuleFileName)
 IMPORT_SLOT(CreateProcessA, 40, RecordedCreateProcessA)
 IMPORT_SLOT(MessageBoxA, 16, RecordedMessageBoxA)
 
-// This program's system: NT, with the Unicode path above.
-UnicodePathCalls SystemUnicodePathCalls() {
-    return {UnicodeModuleFileName, UnicodeShortPathName};
+// This program's system: NT, with the two paths above.
+OwnPathCalls SystemOwnPathCalls() {
+    return {AnsiModuleFileName, UnicodeModuleFileName, UnicodeShortPathName};
 }
 
 namespace {
@@ -71,10 +63,7 @@ namespace {
 int RunLauncher() {
     started.clear();
     shown.clear();
-    watching = true;
-    int exitCode = BookLaunchMain(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWDEFAULT);
-    watching = false;
-    return exitCode;
+    return BookLaunchMain(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWDEFAULT);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "report.h"
 #include "slot_cases.h"
 #include "sound_check.h"
+#include "verdict_wording.h"
 #include "wave_cases.h"
 
 namespace {
@@ -138,6 +139,46 @@ TEST_F(SoundCheck, AnswersWithTheLibraryAndSaysWhy) {
             expectTheLibraryAgrees(path, checked);
         sound.script = Script();
         sound.newBuffers = Script();
+    }
+}
+
+// The reasons a Load records that no file brings about here: WinMM failing a
+// read, memory running out, and a reason no Load gives.
+TEST_F(SoundCheck, WordsTheReasonsNoFileBringsAbout) {
+    ReaderView ascentFailed, dataRanOut;
+    ascentFailed.ascent = MMIOERR_CANNOTSEEK;
+    dataRanOut.dataRanOut = true;
+    const struct {
+        const char* name;
+        Reason reason;
+        ReaderView view;
+        bool bufferKept;
+        const char* wording;
+    } cases[] = {
+        {"'fmt ' not stepped over", Reason::fileReadFailed, ascentFailed, false,
+         "its 'fmt ' chunk could not be stepped over (WinMM error 263)"},
+        {"data ran out", Reason::fileReadFailed, dataRanOut, true,
+         "the file ended while its data was read"},
+        {"data not read",
+         Reason::fileReadFailed,
+         {},
+         true,
+         "reading its data into the buffer failed"},
+        {"no memory", Reason::outOfMemory, {}, false, "no memory to keep its format"},
+        {"not a Load's",
+         Reason::notInitialised,
+         {},
+         false,
+         "the library refused it for reason 1, which a Load does not give"},
+    };
+    CheckDevice device;
+    const FileCheck file;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RefusedLoad load = {"static", {c.reason, nullptr, {}}, c.view, 1000, c.bufferKept};
+        const SlotVerdict verdict = verdictOn(load, file, device);
+        EXPECT_EQ(verdict.answer, Answer::no);
+        EXPECT_EQ(verdict.reason, c.wording);
     }
 }
 

@@ -64,9 +64,10 @@ LIBRARY_EXPORTS = {
     "dsStreamSetFrequency", "dsStreamSetVolume", "dsStreamSetPanorama", "dsStreamIsPlaying",
     "dsStreamGetPosition",
 }
-# The launcher's calls that bookexplain answers itself. An import of one would mean that the
-# launcher's code inside bookexplain reaches the system's function: a wrongly named substitute,
-# which on i386 also needs the right stdcall decoration.
+# The launcher's calls that bookexplain answers itself, through import slots and, for
+# GetModuleFileNameA, through its own table of the own-path calls. An import of one would mean
+# that the launcher's code inside bookexplain reaches the system's function: a wrongly named
+# substitute, which on i386 also needs the right stdcall decoration, or the launcher's table.
 EXPLAINER_SUBSTITUTED = {
     "CreateProcessA", "FindResourceA", "GetModuleFileNameA", "GetPrivateProfileStringA",
     "GetProfileStringA", "GetShortPathNameA", "GetWindowsDirectoryA", "LoadStringA",

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "heap_text.h"
-#include "unicode_path.h"
+#include "own_path.h"
 
 #include <windows.h>
 
 struct ExplainedRun {
     HMODULE book;  // the book, loaded as data: it has no module file name of its own
     Text bookPath; // the path the launcher would read as its own
-    WCHAR unicodeBookPath[kUnicodePathSize]; // the same as the system holds it; empty on Windows 95
+    WCHAR unicodeBookPath[kPathSize]; // the same as the system holds it; empty on Windows 95
     Text searchPath; // where CreateProcessA looks for a program named without a folder
     bool watching;   // the launcher's code is running: its calls are reported
 

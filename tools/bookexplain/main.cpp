@@ -7,6 +7,7 @@
 #include "own_path.h"
 #include "program_search.h"
 #include "trace.h"
+#include "unicode_path.h"
 
 namespace {
 
@@ -21,18 +22,6 @@ void Print(DWORD stream, const Text& text) {
     DWORD written;
     WriteFile(GetStdHandle(stream), text.c_str(), static_cast<DWORD>(text.size()), &written,
               nullptr);
-}
-
-// The first token of the command-line tail, as the launcher's tail scan delimits it, unquoted.
-Text FirstToken(const char* tail, const char* rest) {
-    while (rest > tail && static_cast<unsigned char>(rest[-1]) <= ' ')
-        --rest;
-    if (rest > tail && *tail == '"') {
-        ++tail;
-        if (rest > tail && rest[-1] == '"')
-            --rest;
-    }
-    return Text(tail, rest - tail);
 }
 
 Text FullPath(const Text& path) {
@@ -71,14 +60,14 @@ Text BookText() {
     return UnicodeText(explained.unicodeBookPath);
 }
 
-// The path the book's process would be started as, whose folder the program search takes first.
+// The path the book's process would be started as, whose folder the program search takes first:
+// where the code page cannot spell the book's path, its short form.
 Text StartedAs() {
-    static const auto shortPath = SYSTEM_CALL(GetShortPathNameW);
-    static WCHAR shortForm[kUnicodePathSize];
-    if (!explained.unicodeBookPath[0] || Spellable() || !shortPath)
+    static WCHAR shortForm[kPathSize];
+    if (!explained.unicodeBookPath[0] || Spellable() ||
+        !ShortUnicodeForm(SystemOwnPathCalls(), explained.unicodeBookPath, shortForm))
         return explained.bookPath;
-    DWORD length = shortPath(explained.unicodeBookPath, shortForm, kUnicodePathSize);
-    return length > 0 && length < kUnicodePathSize ? AnsiForm(shortForm) : explained.bookPath;
+    return AnsiForm(shortForm);
 }
 
 void PrintOutcome(int exitCode) {
@@ -98,7 +87,8 @@ void PrintOutcome(int exitCode) {
 int Explain() {
     const char* tail = CommandTail(GetCommandLineA());
     const char* arguments = CommandTail(tail);
-    Text book = FirstToken(tail, arguments);
+    Token<char> token = UnquotedToken(tail);
+    Text book(token.start, token.end - token.start);
     if (book.empty()) {
         Print(STD_ERROR_HANDLE, Text("bookexplain: no book given\r\n") + kUsage);
         return 2;

@@ -1,4 +1,4 @@
-// The launcher's calls on its own file: its path, its strings and its resources.
+// The launcher's calls on its own file for its strings and its resources.
 #include "explained_run.h"
 #include "import_slot.h"
 #include "launch_plan.h"
@@ -51,28 +51,6 @@ Text ResourceText(HMODULE module, HRSRC found, DWORD size) {
     return text + ":" + HexBytes(static_cast<const BYTE*>(data), size);
 }
 
-// The book, loaded as data, has no module file name: answer with the path the launcher would
-// have, under GetModuleFileNameA's contract (cut to size - 1 characters, result size).
-DWORD WINAPI ObservedGetModuleFileNameA(HMODULE module, LPSTR out, DWORD size) {
-    if (!explained.book || module != explained.book) {
-        static const auto real = RealCall(kKernel32, GetModuleFileNameA);
-        return real(module, out, size);
-    }
-    if (size == 0)
-        return 0;
-    const Text& path = explained.bookPath;
-    DWORD copied = path.size() < size ? static_cast<DWORD>(path.size()) : size - 1;
-    CopyMemory(out, path.c_str(), copied);
-    out[copied] = '\0';
-    bool whole = path.size() < size;
-    if (explained.watching)
-        Line("own path", Bracketed(path) + (whole ? "" : " (does not fit: cut)"));
-    if (whole)
-        return copied;
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return size;
-}
-
 int WINAPI ObservedLoadStringA(HINSTANCE instance, UINT id, LPSTR out, int size) {
     static const auto real = RealCall(kUser32, LoadStringA);
     int length = real(instance, id, out, size);
@@ -104,7 +82,6 @@ DWORD WINAPI ObservedSizeofResource(HMODULE module, HRSRC found) {
 
 } // namespace
 
-IMPORT_SLOT(GetModuleFileNameA, 12, ObservedGetModuleFileNameA)
 IMPORT_SLOT(LoadStringA, 16, ObservedLoadStringA)
 IMPORT_SLOT(FindResourceA, 12, ObservedFindResourceA)
 IMPORT_SLOT(SizeofResource, 8, ObservedSizeofResource)

@@ -1,6 +1,7 @@
-// The launcher's Unicode calls for its own path, which it looks up through SystemUnicodePathCalls:
-// this program brings its own, so that the book, loaded as data, answers with the path it was
-// given, and the report shows which form of the path the launcher goes on with.
+// The launcher's calls for its own path, which it takes from SystemOwnPathCalls: this program
+// brings its own, so that the book, loaded as data, answers with the path it was given, and the
+// report shows which form of the path the launcher goes on with. The launcher asks for the module
+// file names of its own file alone.
 #include "explained_run.h"
 #include "own_path.h"
 #include "trace.h"
@@ -10,6 +11,24 @@ namespace {
 
 Text CodePage() {
     return "the code page (" + Decimal(GetACP()) + ")";
+}
+
+// The book has no module file name of its own: the answer is the path the launcher would have,
+// under GetModuleFileNameA's contract (cut to size - 1 characters, result size).
+DWORD WINAPI ObservedGetModuleFileNameA(HMODULE, LPSTR out, DWORD size) {
+    if (size == 0)
+        return 0;
+    const Text& path = explained.bookPath;
+    DWORD copied = path.size() < size ? static_cast<DWORD>(path.size()) : size - 1;
+    CopyMemory(out, path.c_str(), copied);
+    out[copied] = '\0';
+    bool whole = path.size() < size;
+    if (explained.watching)
+        Line("own path", Bracketed(path) + (whole ? "" : " (does not fit: cut)"));
+    if (whole)
+        return copied;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
 }
 
 DWORD Answer(const WCHAR* path, LPWSTR out, DWORD size) {
@@ -30,11 +49,7 @@ DWORD NotImplemented() {
     return 0;
 }
 
-DWORD WINAPI ObservedModuleFileName(HMODULE module, LPWSTR out, DWORD size) {
-    if (!explained.book || module != explained.book) {
-        static const auto real = SYSTEM_CALL(GetModuleFileNameW);
-        return real ? real(module, out, size) : NotImplemented();
-    }
+DWORD WINAPI ObservedGetModuleFileNameW(HMODULE, LPWSTR out, DWORD size) {
     if (!explained.unicodeBookPath[0])
         return NotImplemented();
     if (explained.watching) {
@@ -46,17 +61,21 @@ DWORD WINAPI ObservedModuleFileName(HMODULE module, LPWSTR out, DWORD size) {
     return Answer(explained.unicodeBookPath, out, size);
 }
 
-// The launcher goes on with the short form only when it reads back exactly in the code page.
-Text Verdict(const WCHAR* shortForm, DWORD length) {
-    Text ansi = AnsiForm(shortForm);
-    if (length >= kOwnPathSize || ansi.size() >= kOwnPathLimit)
+// The launcher goes on with the short form only when the code page spells it exactly.
+Text Verdict(const WCHAR* shortForm) {
+    static char ansi[kPathSize];
+    switch (SpellInAnsi(shortForm, ansi)) {
+    case kSpelledTooLong:
         return ": too long for the launcher";
-    if (!SpellsExactly(ansi.c_str(), shortForm))
+    case kSpelledWrongly:
         return ": " + CodePage() + " cannot spell it either";
+    case kSpelledExactly:
+        break;
+    }
     return ": the launcher goes on with " + Bracketed(ansi);
 }
 
-DWORD WINAPI ObservedShortPathName(LPCWSTR path, LPWSTR out, DWORD size) {
+DWORD WINAPI ObservedGetShortPathNameW(LPCWSTR path, LPWSTR out, DWORD size) {
     static const auto real = SYSTEM_CALL(GetShortPathNameW);
     DWORD length = real ? real(path, out, size) : NotImplemented();
     if (!explained.watching)
@@ -66,12 +85,12 @@ DWORD WINAPI ObservedShortPathName(LPCWSTR path, LPWSTR out, DWORD size) {
     else if (length >= size)
         Line("short form", "too long for the launcher");
     else
-        Line("short form", Bracketed(UnicodeText(out)) + Verdict(out, length));
+        Line("short form", Bracketed(UnicodeText(out)) + Verdict(out));
     return length;
 }
 
 } // namespace
 
-UnicodePathCalls SystemUnicodePathCalls() {
-    return {ObservedModuleFileName, ObservedShortPathName};
+OwnPathCalls SystemOwnPathCalls() {
+    return {ObservedGetModuleFileNameA, ObservedGetModuleFileNameW, ObservedGetShortPathNameW};
 }

@@ -1,5 +1,7 @@
 #include "program_image.h"
 
+#include "own_path.h"
+
 namespace {
 
 // Enough for any image's headers and section table.
@@ -155,9 +157,7 @@ bool Windows64() {
 #if defined(_WIN64)
     return true;
 #else
-    using IsWow64Process = BOOL(WINAPI*)(HANDLE, PBOOL);
-    auto isWow64 = reinterpret_cast<IsWow64Process>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsWow64Process")));
+    const auto isWow64 = SYSTEM_CALL(IsWow64Process);
     BOOL wow64 = FALSE;
     return isWow64 && isWow64(GetCurrentProcess(), &wow64) && wow64;
 #endif

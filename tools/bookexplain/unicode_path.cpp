@@ -1,28 +1,9 @@
 #include "unicode_path.h"
 
+#include "command_tail.h"
+#include "own_path.h"
+
 namespace {
-
-bool IsBlank(WCHAR c) {
-    return c == L' ' || c == L'\t';
-}
-
-// Past one token: a quoted one to its closing quote, else to the next blank.
-const WCHAR* SkipToken(const WCHAR* p) {
-    if (*p == L'"') {
-        for (++p; *p && *p != L'"'; ++p) {
-        }
-        return *p ? p + 1 : p;
-    }
-    while (*p > L' ')
-        ++p;
-    return p;
-}
-
-const WCHAR* SkipBlanks(const WCHAR* p) {
-    while (*p >= 1 && *p <= L' ')
-        ++p;
-    return p;
-}
 
 // One character, a surrogate pair counting as one: its ANSI bytes when they read back exactly.
 bool SpelledCharacter(const WCHAR* c, int units, char* out, int* length) {
@@ -34,34 +15,21 @@ bool SpelledCharacter(const WCHAR* c, int units, char* out, int* length) {
 
 } // namespace
 
-FARPROC SystemCall(const char* name) {
-    HMODULE kernel = GetModuleHandleA("KERNEL32.DLL");
-    return kernel ? GetProcAddress(kernel, name) : nullptr;
-}
-
 bool UnicodeFirstArgument(WCHAR* out) {
     static const auto commandLine = SYSTEM_CALL(GetCommandLineW);
     static const auto fullPath = SYSTEM_CALL(GetFullPathNameW);
     const WCHAR* line = commandLine ? commandLine() : nullptr;
     if (!line || !fullPath)
         return false;
-    const WCHAR* start = SkipBlanks(SkipToken(line));
-    const WCHAR* end = SkipToken(start);
-    while (end > start && IsBlank(end[-1]))
-        --end;
-    if (*start == L'"') {
-        ++start;
-        if (end > start && end[-1] == L'"')
-            --end;
-    }
-    static WCHAR argument[kUnicodePathSize];
-    if (end <= start || end - start >= kUnicodePathSize)
+    Token<WCHAR> token = UnquotedToken(CommandTail(line));
+    static WCHAR argument[kPathSize];
+    if (token.end <= token.start || token.end - token.start >= kPathSize)
         return false;
-    for (int i = 0; i < end - start; ++i)
-        argument[i] = start[i];
-    argument[end - start] = L'\0';
-    DWORD length = fullPath(argument, kUnicodePathSize, out, nullptr);
-    return length > 0 && length < static_cast<DWORD>(kUnicodePathSize);
+    for (int i = 0; i < token.end - token.start; ++i)
+        argument[i] = token.start[i];
+    argument[token.end - token.start] = L'\0';
+    DWORD length = fullPath(argument, kPathSize, out, nullptr);
+    return length > 0 && length < static_cast<DWORD>(kPathSize);
 }
 
 Text AnsiForm(const WCHAR* path) {

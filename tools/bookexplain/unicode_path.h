@@ -7,20 +7,10 @@
 
 #include <windows.h>
 
-// A Unicode path of the launcher's size: longer ones do not fit the launcher's buffers either.
-constexpr int kUnicodePathSize = 264;
-
-// A kernel32 call that Windows 95 may lack, or null.
-FARPROC SystemCall(const char* name);
-
-template <typename F> F SystemFunction(const char* name) {
-    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(SystemCall(name)));
-}
-
-#define SYSTEM_CALL(name) SystemFunction<decltype(&name)>(#name)
-
 // The full Unicode path of the first argument on this process's command line, found as the ANSI
-// command line's first argument is; false where the system has no Unicode command line or path.
+// command line's first argument is, in out (kPathSize characters, the launcher's size: a longer
+// path does not fit its buffers either); false where the system has no Unicode command line or
+// path.
 bool UnicodeFirstArgument(WCHAR* out);
 
 // The ANSI text the system's A calls give for path: characters outside the code page become '?'

@@ -32,15 +32,11 @@ HRESULT CheckDevice::QueryInterface(REFIID iid, void** out) {
 
 HRESULT CheckDevice::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPLPDIRECTSOUNDBUFFER out,
                                        IUnknown* outer) {
-    lastRequest.made = true;
-    lastRequest.bytes = desc->dwBufferBytes;
-    if (system) {
-        lastRequest.answer = system->CreateSoundBuffer(desc, out, outer);
-    } else {
-        *out = nullptr;
-        lastRequest.answer = DSERR_NODRIVER;
-    }
-    return lastRequest.answer;
+    requestedBytes = desc->dwBufferBytes;
+    if (system)
+        return system->CreateSoundBuffer(desc, out, outer);
+    *out = nullptr;
+    return DSERR_NODRIVER;
 }
 
 HRESULT CheckDevice::GetCaps(LPDSCAPS caps) {

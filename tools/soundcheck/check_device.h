@@ -1,18 +1,12 @@
 // The sound device the check's slots ask for their buffers: the system's
 // DirectSound when it can be opened, otherwise a stand-in that refuses every
-// buffer. Either way the last buffer request and the device's answer are kept,
-// so that a refused Load can say what the device was asked for.
+// buffer. Either way the length of the last buffer asked for is kept, so that
+// a refused Load can say what the device was asked for.
 #pragma once
 
 #include <windows.h>
 
 #include <dsound.h>
-
-struct BufferRequest {
-    bool made = false;
-    DWORD bytes = 0;
-    HRESULT answer = S_OK;
-};
 
 class CheckDevice final : public IDirectSound {
   public:
@@ -26,7 +20,8 @@ class CheckDevice final : public IDirectSound {
     // Why there is no device: the result of DirectSoundCreate or SetCooperativeLevel.
     HRESULT openFailure() const { return failure; }
 
-    BufferRequest lastRequest;
+    // The length of the last buffer asked for.
+    DWORD requestedBytes = 0;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override;
     // Not counted: the device lives as long as the check.

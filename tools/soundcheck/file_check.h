@@ -15,8 +15,7 @@ struct SlotVerdict {
 struct FileCheck {
     std::string name;
     ReaderView view;          // what the reader saw when it opened the file and found its data
-    bool opened = false;      // the reader took the file's header and format
-    bool positioned = false;  // and found its data
+    bool positioned = false;  // the reader took the file's header and format and found its data
     bool formatRead = false;  // the format's 16 bytes were read, taken or not
     WAVEFORMATEX format = {}; // those bytes; cbSize 0
     DWORD dataBytes = 0;      // once positioned: the sample bytes the reader hands out

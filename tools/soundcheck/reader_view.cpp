@@ -11,11 +11,8 @@ DWORD dwordAt(const BYTE* bytes) {
 void seeRead(ReaderView& view, const WinmmCall& call) {
     if (call.count == riffHeaderBytes && view.headerBytes < 0) {
         view.headerBytes = call.result < 0 ? 0 : call.result;
-        if (call.result == riffHeaderBytes) {
-            view.outerId = dwordAt(call.bytes);
+        if (call.result == riffHeaderBytes)
             view.riffSize = dwordAt(call.bytes + 4);
-            view.form = dwordAt(call.bytes + 8);
-        }
     } else if (call.count == chunkHeaderBytes && !view.searches.empty()) {
         ChunkSearch& search = view.searches.back();
         if (call.result == chunkHeaderBytes && call.position >= 0)
@@ -34,9 +31,6 @@ void seeRead(ReaderView& view, const WinmmCall& call) {
 void see(ReaderView& view, const WinmmCalls& calls) {
     for (const WinmmCall& call : calls) {
         switch (call.function) {
-        case WinmmFunction::open:
-            view.opened = call.result != 0;
-            break;
         case WinmmFunction::read:
             seeRead(view, call);
             break;
@@ -54,6 +48,7 @@ void see(ReaderView& view, const WinmmCalls& calls) {
             if (call.result != MMSYSERR_NOERROR || call.count == 0)
                 view.dataRanOut = true;
             break;
+        case WinmmFunction::open:
         case WinmmFunction::getInfo:
         case WinmmFunction::setInfo:
         case WinmmFunction::close:

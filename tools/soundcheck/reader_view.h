@@ -1,6 +1,7 @@
 // What the library's WAV reader saw of a file, pieced together from its WinMM
-// calls: the RIFF header, the chunk headers its searches passed, the format
-// bytes, and how reading the data went.
+// calls: how much of the RIFF header there was and the RIFF size it declares,
+// the chunk headers its searches passed, the format bytes, and how reading the
+// data went.
 #pragma once
 
 #include "winmm_calls.h"
@@ -26,11 +27,8 @@ struct ChunkSearch {
 };
 
 struct ReaderView {
-    bool opened = false;
     LONG headerBytes = -1; // bytes of the 12-byte RIFF header read; -1 when not read
-    FOURCC outerId = 0;
     DWORD riffSize = 0;
-    FOURCC form = 0;
     std::vector<ChunkSearch> searches; // in the order made
     LONG formatBytes = -1;             // bytes of the format's first 16 read; -1 when not read
     BYTE format[16] = {};

@@ -1,11 +1,9 @@
 #include "sound_check.h"
 
 #include "library_state.h"
-#include "names.h"
-#include "refusal.h"
 #include "stream_slot.h"
+#include "verdict_wording.h"
 
-#include <algorithm>
 #include <string.h>
 
 namespace {
@@ -15,8 +13,7 @@ void readFile(FileCheck& file) {
     WinmmCalls calls;
     {
         WinmmRecording recording(calls);
-        file.opened = reader.openWave(file.name.c_str());
-        if (file.opened) {
+        if (reader.openWave(file.name.c_str())) {
             file.positioned = reader.seekData();
             file.dataBytes = file.positioned ? reader.dataChunk.cksize : 0;
         }
@@ -30,46 +27,16 @@ void readFile(FileCheck& file) {
         memcpy(&file.format, file.view.format, sizeof file.view.format);
 }
 
-SlotVerdict unknownWithoutDevice(const char* kind, const BufferRequest& request,
-                                 const CheckDevice& device) {
-    return {Answer::unknown, "the library takes the file and asks for a " + std::string(kind) +
-                                 " buffer of " + std::to_string(request.bytes) +
-                                 " bytes in its format; no sound device here to say whether it "
-                                 "plays that (" +
-                                 resultText(device.openFailure()) + ")"};
-}
-
-// Why a Load that got past the reader failed.
-SlotVerdict slotRefusal(const char* kind, const FileCheck& file, const CheckDevice& device,
-                        const WinmmCalls& calls) {
-    const BufferRequest& request = device.lastRequest;
-    ReaderView load;
-    see(load, calls);
-    if (!request.made)
-        return {Answer::no, std::string(kind) == "stream" && dataHeader(load)
-                                ? streamBufferRefusal(file)
-                                : "the file changed while it was checked"};
-    if (FAILED(request.answer))
-        return device.present() ? SlotVerdict{Answer::no, deviceRefusal(kind, request, file)}
-                                : unknownWithoutDevice(kind, request, device);
-    // The data is read through the file's I/O buffer only once the buffer is locked.
-    const bool readTried = std::any_of(calls.begin(), calls.end(), [](const WinmmCall& call) {
-        return call.function == WinmmFunction::getInfo;
-    });
-    if (!readTried)
-        return {Answer::no, "the sound device would not lock the new buffer"};
-    return {Answer::no, load.dataRanOut ? "the file ended while its data was read"
-                                        : "reading its data into the buffer failed"};
-}
-
-// Runs the slot's own Load on the check's device.
+// Runs the slot's own Load on the check's device, with a clean record of why
+// it refuses, as an export starts.
 template <typename Slot>
 SlotVerdict loadInto(const char* kind, const FileCheck& file, CheckDevice& device) {
     Slot slot;
     WinmmCalls calls;
-    device.lastRequest = BufferRequest();
     IDirectSound* const libraryDevice = dsDevice;
     dsDevice = &device;
+    device.requestedBytes = 0;
+    beginCall();
     int loaded;
     {
         WinmmRecording recording(calls);
@@ -78,9 +45,9 @@ SlotVerdict loadInto(const char* kind, const FileCheck& file, CheckDevice& devic
     dsDevice = libraryDevice;
     if (loaded)
         return {Answer::yes, ""};
-    if (!file.opened || !file.positioned)
-        return {Answer::no, readerRefusal(file)};
-    return slotRefusal(kind, file, device, calls);
+    RefusedLoad load = {kind, refusal, {}, device.requestedBytes, slot.soundBuffer != nullptr};
+    see(load.view, calls);
+    return verdictOn(load, file, device);
 }
 
 } // namespace

@@ -7,6 +7,6 @@
 // Opens the file with the library's reader and looks for its data, then loads
 // it into a static slot and into a stream slot of the library, with the
 // library's current settings, on the given device. Each answer is the slot's
-// own Load result; the reasons come from what the reader and the device were
-// seen to do.
+// own Load result; each reason is the one the library recorded for a refused
+// Load, worded with what the reader and the device were seen to do.
 FileCheck checkFile(const std::string& name, CheckDevice& device);

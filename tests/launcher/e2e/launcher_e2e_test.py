@@ -107,14 +107,18 @@ def setUpModule():
     raise RuntimeError("no Wine desktop with a display driver")
 
 
-def tearDownModule():
-    # wine-run's time limit passes the termination on to Wine.
-    desktop_keeper.terminate()
+def stop(process):
+    """Ends a wine-run process: its time limit passes the termination on to Wine."""
+    process.terminate()
     try:
-        desktop_keeper.wait(timeout=15)
+        process.wait(timeout=15)
     except subprocess.TimeoutExpired:
-        desktop_keeper.kill()
-        desktop_keeper.wait()
+        process.kill()
+        process.wait()
+
+
+def tearDownModule():
+    stop(desktop_keeper)
 
 
 def reg(*args):
@@ -211,14 +215,8 @@ class LauncherCase(unittest.TestCase):
                         self.fail(f"unexpected message box {message}")
                 return process.wait(timeout=30), message
             finally:
-                # The time limit of wine-run passes a termination on to Wine.
                 if process.poll() is None:
-                    process.terminate()
-                    try:
-                        process.wait(timeout=15)
-                    except subprocess.TimeoutExpired:
-                        process.kill()
-                        process.wait()
+                    stop(process)
 
     def close_box(self):
         code, output = wine(CLOSE_DIALOG, "15000")

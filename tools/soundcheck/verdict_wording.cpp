@@ -1,14 +1,13 @@
-#include "refusal.h"
+#include "verdict_wording.h"
 
-#include "library_state.h"
 #include "names.h"
+
+#include <string.h>
 
 namespace {
 
-const FOURCC riffId = mmioFOURCC('R', 'I', 'F', 'F');
 const FOURCC rifxId = mmioFOURCC('R', 'I', 'F', 'X');
 const FOURCC rf64Id = mmioFOURCC('R', 'F', '6', '4');
-const FOURCC waveForm = mmioFOURCC('W', 'A', 'V', 'E');
 const FOURCC fmtId = mmioFOURCC('f', 'm', 't', ' ');
 const DWORD riffSizeOffset = 8;
 
@@ -98,69 +97,123 @@ std::string formatOddity(const WAVEFORMATEX& format) {
     return "";
 }
 
-} // namespace
-
-std::string readerRefusal(const FileCheck& file) {
-    const ReaderView& view = file.view;
-    if (!view.opened)
-        return unopenable(file.name);
+std::string headerRefusal(const Refusal& refusal, const ReaderView& view) {
     if (view.headerBytes < riffHeaderBytes)
         return view.headerBytes <= 0 ? "the file is empty"
                                      : "the file holds only " + number(view.headerBytes) +
                                            " bytes: a WAV file starts with a 12-byte RIFF header";
-    if (view.outerId != riffId)
-        return outerIdRefusal(view.outerId);
-    if (view.form != waveForm)
-        return "a RIFF file of form " + fourccText(view.form) + ", not 'WAVE'";
-    if (view.searches.empty())
-        return "its chunks could not be searched";
-    const ChunkHeader* fmt = foundIn(view.searches.front(), fmtId);
-    if (!fmt)
-        return searchRefusal(view, view.searches.front(), fmtId);
-    if (fmt->size < static_cast<DWORD>(pcmFormatBytes))
-        return "its 'fmt ' chunk holds " + number(fmt->size) + " bytes: a PCM format takes 16";
-    if (view.formatBytes < pcmFormatBytes)
-        return "the file ends inside its 'fmt ' chunk";
-    const WORD tag = static_cast<WORD>(view.format[0] | view.format[1] << 8);
-    if (tag != WAVE_FORMAT_PCM)
-        return tagRefusal(tag);
-    if (view.ascent > 0)
-        return "its 'fmt ' chunk could not be stepped over (WinMM error " + number(view.ascent) +
-               ")";
-    if (!file.opened)
-        return "no memory to keep its format";
-    if (view.searches.size() < 2)
-        return "its data could not be looked for";
-    return searchRefusal(view, view.searches.back(), dataId);
+    if (refusal.values[0] != FOURCC_RIFF)
+        return outerIdRefusal(refusal.values[0]);
+    return "a RIFF file of form " + fourccText(refusal.values[1]) + ", not 'WAVE'";
 }
 
-std::string streamBufferRefusal(const FileCheck& file) {
-    const DWORD seconds = settings.streamSeconds;
-    const DWORD rate = file.format.nAvgBytesPerSec;
+// The reader searches for "fmt " first, then for "data".
+std::string missingChunk(const ReaderView& view, FOURCC id) {
+    const size_t search = id == fmtId ? 0 : 1;
+    if (view.searches.size() <= search)
+        return id == fmtId ? "its chunks could not be searched"
+                           : "its data could not be looked for";
+    return searchRefusal(view, view.searches[search], id);
+}
+
+// The library holds what the file has of the chunk; the check saw what it declares.
+std::string shortFormat(const ReaderView& view) {
+    const ChunkHeader* fmt = view.searches.empty() ? nullptr : foundIn(view.searches[0], fmtId);
+    if (fmt && fmt->size < static_cast<DWORD>(pcmFormatBytes))
+        return "its 'fmt ' chunk holds " + number(fmt->size) + " bytes: a PCM format takes 16";
+    return "the file ends inside its 'fmt ' chunk";
+}
+
+// The reader fails a read in two places: stepping over the "fmt " chunk, and
+// filling the buffer, which the slot has by then.
+std::string readFailure(const RefusedLoad& load) {
+    if (!load.bufferKept)
+        return "its 'fmt ' chunk could not be stepped over (WinMM error " +
+               number(load.view.ascent) + ")";
+    return load.view.dataRanOut ? "the file ended while its data was read"
+                                : "reading its data into the buffer failed";
+}
+
+std::string streamBufferRefusal(const Refusal& refusal) {
+    const DWORD seconds = refusal.values[0], rate = refusal.values[1], block = refusal.values[2];
     const unsigned long long bytes = static_cast<unsigned long long>(seconds) * rate;
     const std::string start = "a stream buffer holds " + number(seconds) + " s, which at the " +
                               "format's " + number(rate) + " average bytes per second is ";
     if (bytes > 0xFFFFFFFFull)
         return start + "more than 4 GiB";
-    const unsigned long long half = bytes / 2;
-    if (half == 0)
+    if (bytes / 2 == 0)
         return start + number(bytes) + " bytes: too few to refill half by half";
-    return start + number(bytes) + " bytes, whose halves are smaller than one " +
-           number(file.format.nBlockAlign) + "-byte block";
+    return start + number(bytes) + " bytes, whose halves are smaller than one " + number(block) +
+           "-byte block";
 }
 
-std::string deviceRefusal(const char* kind, const BufferRequest& request, const FileCheck& file) {
-    std::string reason = "the sound device refused a " + std::string(kind) + " buffer of " +
-                         number(request.bytes) +
-                         " bytes in this format: " + resultText(request.answer);
-    if (request.bytes < DSBSIZE_MIN)
+std::string bufferRefusal(const RefusedLoad& load, const FileCheck& file) {
+    const HRESULT answer = static_cast<HRESULT>(load.refusal.values[0]);
+    std::string reason = "the sound device refused a " + std::string(load.kind) + " buffer of " +
+                         number(load.bufferBytes) + " bytes in this format: " + resultText(answer);
+    if (load.bufferBytes < DSBSIZE_MIN)
         reason += file.dataBytes == 0
                       ? "; its data chunk is empty"
                       : "; a buffer holds at least " + number(DSBSIZE_MIN) + " bytes";
-    else if (request.bytes > DSBSIZE_MAX)
+    else if (load.bufferBytes > DSBSIZE_MAX)
         reason += "; a buffer holds at most " + number(DSBSIZE_MAX) + " bytes";
     const std::string oddity = formatOddity(file.format);
     if (!oddity.empty())
         reason += "; in the format: " + oddity;
     return reason;
+}
+
+std::string unknownWithoutDevice(const RefusedLoad& load, const CheckDevice& device) {
+    return "the library takes the file and asks for a " + std::string(load.kind) + " buffer of " +
+           number(load.bufferBytes) +
+           " bytes in its format; no sound device here to say whether it plays that (" +
+           resultText(device.openFailure()) + ")";
+}
+
+} // namespace
+
+SlotVerdict verdictOn(const RefusedLoad& load, const FileCheck& file, const CheckDevice& device) {
+    const Refusal& refusal = load.refusal;
+    switch (refusal.reason) {
+    case Reason::fileNotReadable:
+        return {Answer::no, unopenable(file.name)};
+    case Reason::notRiffWave:
+        return {Answer::no, headerRefusal(refusal, load.view)};
+    case Reason::noFmtChunk:
+        return {Answer::no, missingChunk(load.view, fmtId)};
+    case Reason::fmtTooShort:
+        return {Answer::no, shortFormat(load.view)};
+    case Reason::notPcm:
+        return {Answer::no, tagRefusal(static_cast<WORD>(refusal.values[0]))};
+    case Reason::outOfMemory:
+        return {Answer::no, "no memory to keep its format"};
+    case Reason::fileReadFailed:
+        return {Answer::no, readFailure(load)};
+    case Reason::noDataChunk:
+        return {Answer::no, missingChunk(load.view, dataId)};
+    case Reason::streamBufferUnusable:
+        return {Answer::no, streamBufferRefusal(refusal)};
+    case Reason::deviceRefused:
+        // A Load asks the device for a buffer, then to lock all of it.
+        if (!strcmp(refusal.call, "Lock"))
+            return {Answer::no, "the sound device would not lock the new buffer"};
+        if (!device.present())
+            return {Answer::unknown, unknownWithoutDevice(load, device)};
+        return {Answer::no, bufferRefusal(load, file)};
+    // Not a Load's, on a device and a slot of the check's own.
+    case Reason::none:
+    case Reason::notInitialised:
+    case Reason::alreadyInitialised:
+    case Reason::slotOutOfRange:
+    case Reason::emptySlot:
+    case Reason::fileNotRewound:
+    case Reason::alreadyPlaying:
+    case Reason::notPlaying:
+    case Reason::valueOutOfRange:
+    case Reason::unknownSetting:
+        break;
+    }
+    return {Answer::no, "the library refused it for reason " +
+                            number(static_cast<unsigned>(refusal.reason)) +
+                            ", which a Load does not give"};
 }

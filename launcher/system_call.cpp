@@ -1,0 +1,7 @@
+// Apart from the own-path decision, which then needs no system beyond the code page's calls.
+#include "own_path.h"
+
+FARPROC SystemCall(const char* name) {
+    HMODULE kernel = GetModuleHandleA("KERNEL32.DLL");
+    return kernel ? GetProcAddress(kernel, name) : nullptr;
+}
