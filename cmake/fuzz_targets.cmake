@@ -22,11 +22,17 @@ endif()
 # GoogleTest for the host: the test fakes report what they see through its expectations.
 set(FUZZ_GTEST_DIR /usr/src/googletest/googletest)
 
-# fuzz_objects(VAR DIR folder SOURCES ... [FLAGS ...]): the sources compiled for the host into
-# folder, with coverage instrumentation for libFuzzer; their objects go into VAR. Each object
-# depends on the headers its source includes.
+# fuzz_objects(VAR DIR folder SOURCES ... [FLAGS ...] [PLATFORM]): the sources compiled for the
+# host into folder, with coverage instrumentation for libFuzzer; their objects go into VAR. Each
+# object depends on the headers its source includes. PLATFORM sources (the platform answered in
+# memory, the fakes, the checks) go without it: the fuzzer steers by the code under test, and
+# their loops would cost every run dearly.
 function(fuzz_objects var)
-    cmake_parse_arguments(F "" "DIR" "SOURCES;FLAGS" ${ARGN})
+    cmake_parse_arguments(F "PLATFORM" "DIR" "SOURCES;FLAGS" ${ARGN})
+    set(coverage -fsanitize=fuzzer-no-link)
+    if(F_PLATFORM)
+        set(coverage)
+    endif()
     set(objects)
     foreach(source ${F_SOURCES})
         get_filename_component(source ${source} ABSOLUTE)
@@ -37,7 +43,7 @@ function(fuzz_objects var)
         add_custom_command(
             OUTPUT ${object}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${F_DIR}
-            COMMAND ${FUZZ_CXX} ${FUZZ_FLAGS} ${F_FLAGS} -fsanitize=fuzzer-no-link -MD -MF
+            COMMAND ${FUZZ_CXX} ${FUZZ_FLAGS} ${F_FLAGS} ${coverage} -MD -MF
                     ${object}.d -c ${source} -o ${object}
             DEPENDS ${source}
             DEPFILE ${object}.d

@@ -252,8 +252,11 @@ HRESULT FakeDirectSound::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPLPDIRECTSOUND
     const bool isPrimary = desc->dwFlags & DSBCAPS_PRIMARYBUFFER;
     log.push_back(call("device.CreateSoundBuffer", desc->dwFlags, desc->dwBufferBytes));
     HRESULT result = script(isPrimary ? "CreatePrimary" : "CreateSoundBuffer");
-    // DirectSound's own bounds on a secondary buffer's length.
-    if (!isPrimary && (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX))
+    // DirectSound's own bounds on a secondary buffer's length; the primary buffer has neither
+    // a length nor a format of the caller's (a slot whose flags a host set to ask for it).
+    if (isPrimary && (desc->dwBufferBytes || desc->lpwfxFormat))
+        result = DSERR_INVALIDPARAM;
+    else if (!isPrimary && (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX))
         result = DSERR_INVALIDPARAM;
     else if (!isPrimary && desc->dwBufferBytes > largestBuffer)
         result = DSERR_OUTOFMEMORY;

@@ -21,6 +21,11 @@ struct PcmFormat {
 PcmFormat pcmFormat(WORD channels, WORD bits, DWORD rate);
 
 void appendDword(Bytes& bytes, DWORD value);
+// The little-endian 32-bit value at offset, which must lie within the image.
+inline DWORD dwordAt(const Bytes& image, size_t offset) {
+    return image[offset] | image[offset + 1] << 8 | image[offset + 2] << 16 |
+           static_cast<DWORD>(image[offset + 3]) << 24;
+}
 void appendWord(Bytes& bytes, WORD value);
 Bytes textBytes(const char* text);
 

@@ -29,8 +29,10 @@ const UINT imagesAtMost = 3;
 const size_t imageBytesAtMost = 4096;
 // Steps of one program: a longer input only repeats what a shorter one can do.
 const UINT stepsAtMost = 200;
-// A run's buffers stay small, so that a run is quick.
+// A run's buffers and slot tables stay small, so that a run is quick: every step compares all
+// the library holds.
 const DWORD largestBuffer = 64 * 1024;
+const SIZE_T largestTable = 8 * 1024;
 
 // The input's bytes, read in order; past its end every read is 0.
 class Input {
@@ -177,51 +179,6 @@ class SettingsModel {
     DWORD values[11];
 };
 
-// Everything the library holds, flattened, and what the device was asked: a refused call
-// changes none of it.
-using Snapshot = std::vector<ULONG_PTR>;
-
-Snapshot snapshot(const SoundRun& run) {
-    Snapshot s = {settings.primaryRate,
-                  settings.primaryChannels,
-                  settings.primaryBits,
-                  settings.streamSeconds,
-                  settings.staticBufferFlags,
-                  settings.streamBufferFlags,
-                  settings.timerInterval,
-                  settings.timerEnabled,
-                  settings.staticSlotCount,
-                  settings.streamSlotCount,
-                  reinterpret_cast<ULONG_PTR>(dsDevice),
-                  reinterpret_cast<ULONG_PTR>(primaryBuffer),
-                  reinterpret_cast<ULONG_PTR>(staticSlots),
-                  reinterpret_cast<ULONG_PTR>(streamSlots),
-                  staticSlotsLength,
-                  streamSlotsLength,
-                  streamTimerId,
-                  run.sound.log.size(),
-                  run.sound.buffers.size(),
-                  run.winmm.totalCalls};
-    const auto addSlot = [&s](const DS_STATIC& slot) {
-        s.insert(s.end(), {reinterpret_cast<ULONG_PTR>(slot.soundBuffer),
-                           reinterpret_cast<ULONG_PTR>(slot.waveFile),
-                           reinterpret_cast<ULONG_PTR>(slot.waveFormat), slot.dataChunk.cksize});
-    };
-    for (UINT i = 0; i < staticSlotsLength; ++i)
-        addSlot(staticSlots[i]);
-    for (UINT i = 0; i < streamSlotsLength; ++i) {
-        const DS_STREAM& slot = streamSlots[i];
-        addSlot(slot);
-        s.insert(s.end(), {static_cast<ULONG_PTR>(slot.playing),
-                           static_cast<ULONG_PTR>(slot.looping), slot.lastCursor, slot.wrapBytes,
-                           static_cast<ULONG_PTR>(slot.endReached), slot.endOffset});
-    }
-    for (const auto& buffer : run.sound.buffers)
-        s.insert(s.end(),
-                 {static_cast<ULONG_PTR>(buffer->references), buffer->playCursor, buffer->playing});
-    return s;
-}
-
 DS_STATIC* staticAt(DWORD index) {
     const WORD slot = LOWORD(index);
     return dsDevice && slot < settings.staticSlotCount && slot < staticSlotsLength
@@ -254,7 +211,7 @@ class ProgramRun {
             run.addFile("SOUND" + std::to_string(i) + ".WAV", images[i]);
         }
         run.sound.largestBuffer = largestBuffer;
-        host.largestBlock = largestBuffer;
+        host.largestBlock = largestTable;
         switch (traceSink) {
         case 0:
             break;
@@ -286,16 +243,16 @@ class ProgramRun {
   private:
     void answered(DWORD result) { transcript.answers.push_back(result); }
     // A call that had to be refused: it answered 0 and changed nothing.
-    void expectRefused(const Snapshot& before, DWORD result, const char* call) {
+    void expectRefused(const SoundRun::Snapshot& before, DWORD result, const char* call) {
         EXPECT_EQ(result, 0u) << call << " was not refused";
-        EXPECT_TRUE(snapshot(run) == before) << call << " was refused but changed something";
+        EXPECT_TRUE(run.snapshot() == before) << call << " was refused but changed something";
     }
     void staticCall(UINT operation, Input& in);
     void streamCall(UINT operation, Input& in);
     // Frequency, volume or pan on a slot: refused without a buffer or outside the range;
     // else 1 exactly when the device answered DS_OK.
     void setOnBuffer(DS_STATIC* slot, UINT operation, DWORD value, DWORD result,
-                     const Snapshot& before, const char* call);
+                     const SoundRun::Snapshot& before, const char* call);
     void version(Input& in);
     void mishap(Input& in);
 
@@ -305,7 +262,7 @@ class ProgramRun {
 };
 
 void ProgramRun::setOnBuffer(DS_STATIC* slot, UINT operation, DWORD value, DWORD result,
-                             const Snapshot& before, const char* call) {
+                             const SoundRun::Snapshot& before, const char* call) {
     const LONG signedValue = static_cast<LONG>(value);
     const bool inRange = operation == 3   ? value >= 100 && value <= 100000
                          : operation == 4 ? signedValue >= -10000 && signedValue <= 0
@@ -320,7 +277,7 @@ void ProgramRun::setOnBuffer(DS_STATIC* slot, UINT operation, DWORD value, DWORD
 void ProgramRun::staticCall(UINT operation, Input& in) {
     const DWORD index = slotIndex(in);
     DS_STATIC* const slot = staticAt(index);
-    const Snapshot before = snapshot(run);
+    const SoundRun::Snapshot before = run.snapshot();
     const bool refused = !slot || (operation != 0 && operation < 3 && !slot->soundBuffer);
     DWORD result = 0;
     switch (operation) {
@@ -369,7 +326,7 @@ void ProgramRun::staticCall(UINT operation, Input& in) {
 void ProgramRun::streamCall(UINT operation, Input& in) {
     const DWORD index = slotIndex(in);
     DS_STREAM* const slot = streamAt(index);
-    const Snapshot before = snapshot(run);
+    const SoundRun::Snapshot before = run.snapshot();
     DWORD result = 0;
     switch (operation) {
     case 0: {
@@ -411,7 +368,7 @@ void ProgramRun::streamCall(UINT operation, Input& in) {
     case 6:
         result = static_cast<DWORD>(dsStreamIsPlaying(index));
         EXPECT_EQ(result, slot ? static_cast<DWORD>(slot->playing) : 0u) << "dsStreamIsPlaying";
-        EXPECT_TRUE(snapshot(run) == before) << "dsStreamIsPlaying changed something";
+        EXPECT_TRUE(run.snapshot() == before) << "dsStreamIsPlaying changed something";
         break;
     default:
         result = dsStreamGetPosition(index);
@@ -419,7 +376,7 @@ void ProgramRun::streamCall(UINT operation, Input& in) {
                               ? slot->lastCursor + slot->wrapBytes
                               : 0u)
             << "dsStreamGetPosition";
-        EXPECT_TRUE(snapshot(run) == before) << "dsStreamGetPosition changed something";
+        EXPECT_TRUE(run.snapshot() == before) << "dsStreamGetPosition changed something";
     }
     EXPECT_TRUE(isAnswer(result) || operation == 7 ||
                 (operation == 6 && slot && static_cast<DWORD>(slot->playing) == result))
@@ -444,14 +401,14 @@ void ProgramRun::version(Input& in) {
     machine.directDraw.createSurfaceSucceeds = (parts & 0xC0) != 0x80;
     machine.directDraw.primarySurface.hasSurface3 = (shape & 0x07) > 2;
     machine.directDraw.primarySurface.hasSurface4 = (shape & 0x07) > 4;
-    const Snapshot before = snapshot(run);
+    const SoundRun::Snapshot before = run.snapshot();
     probeMachine = &machine;
     const DWORD result = dsGetVersion();
     probeMachine = nullptr;
     EXPECT_TRUE(result == 0 || result == 0x100 || result == 0x200 || result == 0x300 ||
                 result == 0x500 || result == 0x600)
         << "dsGetVersion answered " << result;
-    EXPECT_TRUE(snapshot(run) == before) << "dsGetVersion changed the library";
+    EXPECT_TRUE(run.snapshot() == before) << "dsGetVersion changed the library";
     expectEverythingGivenBack(machine);
     answered(result);
 }
@@ -499,7 +456,7 @@ void ProgramRun::step(Input& in) {
     switch (op % 24) {
     case 0: {
         const bool initialised = dsDevice != nullptr;
-        const Snapshot before = snapshot(run);
+        const SoundRun::Snapshot before = run.snapshot();
         const DWORD result =
             static_cast<DWORD>(dsInit(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(in.byte()))));
         if (initialised)

@@ -113,3 +113,44 @@ void SoundRun::tick(UINT_PTR timerId) {
     streamTimerProc(nullptr, WM_TIMER, timerId, host.now);
     EXPECT_LE(winmm.totalCalls - before, allowed) << "a tick made too many WinMM calls";
 }
+
+SoundRun::Snapshot SoundRun::snapshot() const {
+    Snapshot s;
+    s.reserve(20 + 4 * staticSlotsLength + 10 * streamSlotsLength + 3 * sound.buffers.size());
+    for (const ULONG_PTR value :
+         {ULONG_PTR(settings.primaryRate), ULONG_PTR(settings.primaryChannels),
+          ULONG_PTR(settings.primaryBits), ULONG_PTR(settings.streamSeconds),
+          ULONG_PTR(settings.staticBufferFlags), ULONG_PTR(settings.streamBufferFlags),
+          ULONG_PTR(settings.timerInterval), ULONG_PTR(settings.timerEnabled),
+          ULONG_PTR(settings.staticSlotCount), ULONG_PTR(settings.streamSlotCount),
+          reinterpret_cast<ULONG_PTR>(dsDevice), reinterpret_cast<ULONG_PTR>(primaryBuffer),
+          reinterpret_cast<ULONG_PTR>(staticSlots), reinterpret_cast<ULONG_PTR>(streamSlots),
+          ULONG_PTR(staticSlotsLength), ULONG_PTR(streamSlotsLength), streamTimerId,
+          ULONG_PTR(sound.log.size()), ULONG_PTR(sound.buffers.size()),
+          ULONG_PTR(winmm.totalCalls)})
+        s.push_back(value);
+    const auto addSlot = [&s](const DS_STATIC& slot) {
+        s.push_back(reinterpret_cast<ULONG_PTR>(slot.soundBuffer));
+        s.push_back(reinterpret_cast<ULONG_PTR>(slot.waveFile));
+        s.push_back(reinterpret_cast<ULONG_PTR>(slot.waveFormat));
+        s.push_back(slot.dataChunk.cksize);
+    };
+    for (UINT i = 0; i < staticSlotsLength; ++i)
+        addSlot(staticSlots[i]);
+    for (UINT i = 0; i < streamSlotsLength; ++i) {
+        const DS_STREAM& slot = streamSlots[i];
+        addSlot(slot);
+        s.push_back(static_cast<ULONG_PTR>(slot.playing));
+        s.push_back(static_cast<ULONG_PTR>(slot.looping));
+        s.push_back(slot.lastCursor);
+        s.push_back(slot.wrapBytes);
+        s.push_back(static_cast<ULONG_PTR>(slot.endReached));
+        s.push_back(slot.endOffset);
+    }
+    for (const auto& buffer : sound.buffers) {
+        s.push_back(static_cast<ULONG_PTR>(buffer->references));
+        s.push_back(buffer->playCursor);
+        s.push_back(buffer->playing);
+    }
+    return s;
+}

@@ -31,6 +31,11 @@ class SoundRun {
     void tick(UINT_PTR timerId);
     void tick() { tick(host.timerId); }
 
+    // Everything the library holds, flattened, with how much the device and WinMM were asked:
+    // a refused call changes none of it.
+    using Snapshot = std::vector<ULONG_PTR>;
+    Snapshot snapshot() const;
+
     FakeDirectSound sound;
     MemoryWinmm winmm;
 };
