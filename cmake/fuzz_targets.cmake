@@ -3,8 +3,16 @@
 # target's test runs it over its saved corpus and a few seconds beyond (docs/fuzzing.md). Only
 # the 32-bit tree builds them: a host build is the same in both trees.
 find_program(FUZZ_CXX NAMES clang++ REQUIRED)
-set(FUZZ_FLAGS -std=c++17 -O1 -g -fno-omit-frame-pointer -Wall -Wextra -Werror
-    -fsanitize=address,undefined -fno-sanitize-recover=all)
+# FUZZ_COVERAGE (in a tree of its own, see scripts/fuzz-coverage) builds the same programs with
+# clang's source-based coverage in place of the sanitizers, to count the lines a corpus reaches.
+option(FUZZ_COVERAGE "Build the fuzz targets for line coverage instead of with sanitizers" OFF)
+if(FUZZ_COVERAGE)
+    set(FUZZ_FLAGS -std=c++17 -O1 -g -Wall -Wextra -Werror -fprofile-instr-generate
+        -fcoverage-mapping)
+else()
+    set(FUZZ_FLAGS -std=c++17 -O1 -g -fno-omit-frame-pointer -Wall -Wextra -Werror
+        -fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
 set(FUZZ_SMOKE ${PROJECT_SOURCE_DIR}/tests/tools/fuzz/fuzz_smoke.py)
 
 # The deliverables' own code sees Windows through Wine's headers (package libwine-dev), which

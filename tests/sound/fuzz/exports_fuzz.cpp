@@ -18,12 +18,18 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
+
+// MIXDECK_FUZZ_STEPS set: each step is printed, and the traced run's trace goes to the debugger
+// output, which the platform prints too, to retrace a finding.
+const bool showSteps = getenv("MIXDECK_FUZZ_STEPS") != nullptr;
 
 const UINT imagesAtMost = 3;
 const size_t imageBytesAtMost = 4096;
@@ -220,6 +226,7 @@ class ProgramRun {
             break;
         case 2:
             host.traceVariable = "debug";
+            host.echoDebugOutput = showSteps;
             break;
         default:
             // A file that takes a few lines, then no more.
@@ -453,6 +460,9 @@ void ProgramRun::mishap(Input& in) {
 
 void ProgramRun::step(Input& in) {
     const BYTE op = in.byte();
+    if (showSteps)
+        fprintf(stderr, "step: op %u at byte %zu, %zu answers so far\n", op % 24, in.position(),
+                transcript.answers.size());
     switch (op % 24) {
     case 0: {
         const bool initialised = dsDevice != nullptr;
@@ -526,8 +536,13 @@ void ProgramRun::step(Input& in) {
     }
     case 21:
     case 22: {
-        // The device plays on: a buffer's cursor moves, within its length.
-        std::vector<FakeBuffer*> playing = run.sound.secondaries();
+        // The device plays on: a playing buffer's cursor moves, within its length. A stopped
+        // buffer's cursor stands still.
+        std::vector<FakeBuffer*> playing;
+        for (FakeBuffer* buffer : run.sound.secondaries()) {
+            if (buffer->playing)
+                playing.push_back(buffer);
+        }
         const BYTE which = in.byte();
         const DWORD by = in.word() | (which & 0x80 ? static_cast<DWORD>(in.byte()) << 16 : 0);
         if (!playing.empty()) {
@@ -558,7 +573,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Transcript runs[2];
     for (int traced = 0; traced < 2; ++traced) {
         Input program(data + programStart, size - programStart);
-        ProgramRun run(images, traced ? static_cast<BYTE>(1 + (options >> 2) % 8) : 0);
+        ProgramRun run(images, showSteps ? 2
+                               : traced  ? static_cast<BYTE>(1 + (options >> 2) % 8)
+                                         : 0);
         for (UINT steps = 0; steps < stepsAtMost && !program.done(); ++steps)
             run.step(program);
         runs[traced] = run.finish();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -172,6 +173,8 @@ void WINAPI OutputDebugStringA(LPCSTR text) {
         probeMachineCalls.outputDebugString(text);
     else
         host.debugOutput += text;
+    if (host.echoDebugOutput)
+        fputs(text, stderr);
 }
 
 // Outside dsGetVersion's probe only the trace's header asks: Windows 98.

@@ -35,6 +35,7 @@ struct HostSystem {
     bool traceFileOpen = false;
     int writesBeforeFailure = -1;
     std::string debugOutput;
+    bool echoDebugOutput = false; // to standard error as well
 };
 
 extern HostSystem host;

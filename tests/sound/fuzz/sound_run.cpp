@@ -23,11 +23,16 @@ DWORD dwordAt(const std::vector<BYTE>& image, DWORD offset) {
            static_cast<DWORD>(image[offset + 3]) << 24;
 }
 
-// The bytes a stream may hand out: the data chunk whose first byte the reader stands on.
-void checkDataOnly(const MemoryWinmm& winmm, UINT index, const DS_STREAM& slot) {
+// The bytes a playing stream may hand out: the data chunk whose first byte the reader stands
+// on. A stream whose Stop failed once the device had stopped is still serviced, from wherever
+// its file was left; nothing of that is heard, since its buffer stands still until a Stop that
+// succeeds primes it afresh from the start of the data.
+void checkDataOnly(MemoryWinmm& winmm, UINT index, const DS_STREAM& slot) {
     const MemoryWinmm::ByteRange reads = winmm.bufferReads(slot.waveFile);
     if (!reads.any)
         return;
+    if (!slot.soundBuffer || !static_cast<const FakeBuffer*>(slot.soundBuffer)->playing)
+        return winmm.clearBufferReads(slot.waveFile);
     const std::vector<BYTE>& image = *winmm.imageOf(slot.waveFile);
     const DWORD start = slot.dataChunk.dwDataOffset;
     ASSERT_TRUE(start >= 8 && start <= image.size()) << "stream " << index;
@@ -117,17 +122,26 @@ void SoundRun::tick(UINT_PTR timerId) {
 SoundRun::Snapshot SoundRun::snapshot() const {
     Snapshot s;
     s.reserve(20 + 4 * staticSlotsLength + 10 * streamSlotsLength + 3 * sound.buffers.size());
-    for (const ULONG_PTR value :
-         {ULONG_PTR(settings.primaryRate), ULONG_PTR(settings.primaryChannels),
-          ULONG_PTR(settings.primaryBits), ULONG_PTR(settings.streamSeconds),
-          ULONG_PTR(settings.staticBufferFlags), ULONG_PTR(settings.streamBufferFlags),
-          ULONG_PTR(settings.timerInterval), ULONG_PTR(settings.timerEnabled),
-          ULONG_PTR(settings.staticSlotCount), ULONG_PTR(settings.streamSlotCount),
-          reinterpret_cast<ULONG_PTR>(dsDevice), reinterpret_cast<ULONG_PTR>(primaryBuffer),
-          reinterpret_cast<ULONG_PTR>(staticSlots), reinterpret_cast<ULONG_PTR>(streamSlots),
-          ULONG_PTR(staticSlotsLength), ULONG_PTR(streamSlotsLength), streamTimerId,
-          ULONG_PTR(sound.log.size()), ULONG_PTR(sound.buffers.size()),
-          ULONG_PTR(winmm.totalCalls)})
+    for (const ULONG_PTR value : {ULONG_PTR(settings.primaryRate),
+                                  ULONG_PTR(settings.primaryChannels),
+                                  ULONG_PTR(settings.primaryBits),
+                                  ULONG_PTR(settings.streamSeconds),
+                                  ULONG_PTR(settings.staticBufferFlags),
+                                  ULONG_PTR(settings.streamBufferFlags),
+                                  ULONG_PTR(settings.timerInterval),
+                                  ULONG_PTR(settings.timerEnabled),
+                                  ULONG_PTR(settings.staticSlotCount),
+                                  ULONG_PTR(settings.streamSlotCount),
+                                  reinterpret_cast<ULONG_PTR>(dsDevice),
+                                  reinterpret_cast<ULONG_PTR>(primaryBuffer),
+                                  reinterpret_cast<ULONG_PTR>(staticSlots),
+                                  reinterpret_cast<ULONG_PTR>(streamSlots),
+                                  ULONG_PTR(staticSlotsLength),
+                                  ULONG_PTR(streamSlotsLength),
+                                  streamTimerId,
+                                  ULONG_PTR(sound.log.size()),
+                                  ULONG_PTR(sound.buffers.size()),
+                                  ULONG_PTR(winmm.totalCalls)})
         s.push_back(value);
     const auto addSlot = [&s](const DS_STATIC& slot) {
         s.push_back(reinterpret_cast<ULONG_PTR>(slot.soundBuffer));
