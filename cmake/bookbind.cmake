@@ -2,15 +2,18 @@
 # users (tools/bookbind) and here for the build host, where the launcher's
 # post-link step and the host-side tests run it.
 set(BOOKBIND_DIR ${PROJECT_SOURCE_DIR}/tools/bookbind)
+# The launcher's resource names and string ids, from the header it is built from.
+set(BOOKBIND_LAUNCHER_DIR ${PROJECT_SOURCE_DIR}/launcher)
 # Everything but the command line, which the fuzz targets build on as well.
 set(BOOKBIND_LIBRARY_SOURCES
     ${BOOKBIND_DIR}/book_identity.cpp
     ${BOOKBIND_DIR}/book_upgrade.cpp
     ${BOOKBIND_DIR}/compiled_book.cpp
+    ${BOOKBIND_DIR}/compiled_book_reader.cpp
     ${BOOKBIND_DIR}/file_io.cpp
     ${BOOKBIND_DIR}/icon_file.cpp
     ${BOOKBIND_DIR}/icon_group.cpp
-    ${BOOKBIND_DIR}/old_book.cpp
+    ${BOOKBIND_DIR}/launcher_resources.cpp
     ${BOOKBIND_DIR}/pe_checksum.cpp
     ${BOOKBIND_DIR}/pe_image.cpp
     ${BOOKBIND_DIR}/resource_directory.cpp
@@ -24,24 +27,27 @@ set(BOOKBIND_HEADERS
     ${BOOKBIND_DIR}/book_identity.hpp
     ${BOOKBIND_DIR}/book_upgrade.hpp
     ${BOOKBIND_DIR}/compiled_book.hpp
+    ${BOOKBIND_DIR}/compiled_book_reader.hpp
     ${BOOKBIND_DIR}/file_io.hpp
     ${BOOKBIND_DIR}/icon_file.hpp
     ${BOOKBIND_DIR}/icon_group.hpp
-    ${BOOKBIND_DIR}/old_book.hpp
+    ${BOOKBIND_DIR}/launcher_resources.hpp
     ${BOOKBIND_DIR}/pe_checksum.hpp
     ${BOOKBIND_DIR}/pe_image.hpp
     ${BOOKBIND_DIR}/resource_directory.hpp
     ${BOOKBIND_DIR}/resource_section.hpp
     ${BOOKBIND_DIR}/string_table.hpp
     ${BOOKBIND_DIR}/text_encoding.hpp
-    ${BOOKBIND_DIR}/version_block.hpp)
+    ${BOOKBIND_DIR}/version_block.hpp
+    ${BOOKBIND_LAUNCHER_DIR}/resource_ids.h)
 
 find_program(HOST_CXX NAMES c++ g++ REQUIRED)
 set(BOOKBIND_HOST ${CMAKE_BINARY_DIR}/host/bookbind)
 add_custom_command(
     OUTPUT ${BOOKBIND_HOST}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
-    COMMAND ${HOST_CXX} -std=c++17 -O2 -Wall -Wextra -Werror -o ${BOOKBIND_HOST} ${BOOKBIND_SOURCES}
+    COMMAND ${HOST_CXX} -std=c++17 -O2 -Wall -Wextra -Werror
+            -I${BOOKBIND_LAUNCHER_DIR} -o ${BOOKBIND_HOST} ${BOOKBIND_SOURCES}
     DEPENDS ${BOOKBIND_SOURCES} ${BOOKBIND_HEADERS}
     COMMENT "Building the host book binder"
     VERBATIM)

@@ -11,6 +11,7 @@ the Windows binder must upgrade and extract as the host binder does.
 """
 
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -30,8 +31,23 @@ VERSION_KEYS = ["CompanyName", "FileDescription", "FileVersion", "InternalName",
                 "OriginalFilename", "ProductName", "ProductVersion", "LegalCopyright"]
 
 RT_ICON, RT_STRING, RT_RCDATA, RT_GROUP_ICON, RT_VERSION = 3, 6, 10, 14, 16
-LAUNCHER_IDS = [*range(1, 8), *range(101, 118), *range(200, 204)]
 PATH_RESOURCES = ["ZZZVLBSPAWNPATH", "ZZZVLBALTPATH"]
+
+
+def launcher_string_ids():
+    """{macro: id} of every string id in the header the launcher is built from."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "launcher",
+                          "resource_ids.h")
+    with open(header) as f:
+        return {name: int(value)
+                for name, value in re.findall(r"^#define (IDS_\w+) (\d+)$", f.read(), re.M)}
+
+
+# Texts this launcher added, which older launchers lack: an upgraded book has
+# this launcher's, whatever the old file holds. upgrade carries every other.
+ADDED_IDS = {launcher_string_ids()[name]
+             for name in ("IDS_LAUNCH_COMMAND_TOO_LONG", "IDS_UNSPELLABLE_FOLDER")}
+CARRIED_IDS = set(launcher_string_ids().values()) - ADDED_IDS
 
 
 def run_bookbind(*args):
@@ -94,6 +110,23 @@ class UpgradeCase(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         return result
 
+    def with_every_text_changed(self, fixture):
+        """A copy of the fixture whose every string is another one of its
+        length: the same text backwards."""
+        data = bytearray(read(os.path.join(FIXTURES, fixture + ".exe")))
+        pe = pe_layout.load(data)
+        strings = next(t for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == RT_STRING)
+        for block in strings.directory.entries:
+            for language in block.directory.entries:
+                at = pe.get_offset_from_rva(language.data.struct.OffsetToData)
+                end = at + language.data.struct.Size
+                while at < end:
+                    (length,) = struct.unpack_from("<H", data, at)
+                    text = data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
+                    data[at + 2:at + 2 + 2 * length] = text[::-1].encode("utf-16-le")
+                    at += 2 + 2 * length
+        return self.place("OLD.EXE", bytes(data))
+
     def extract(self, file):
         out = self.path("extracted.book")
         result = run_bookbind("extract", file, out)
@@ -144,13 +177,40 @@ class Upgrade(UpgradeCase):
         new_texts = string_texts(new)
         languages = {language for (_, language) in old_texts}
         for language in languages:
-            for id in LAUNCHER_IDS:
-                expected = old_texts.get((id, language), own_texts.get(id))
+            for id in CARRIED_IDS | ADDED_IDS:
+                expected = own_texts.get(id)
+                if id in CARRIED_IDS:
+                    expected = old_texts.get((id, language), expected)
                 self.assertEqual(new_texts.get((id, language)), expected,
                                  f"string {id}, language {language}")
         self.assertEqual(of_type(new, RT_GROUP_ICON), of_type(old, RT_GROUP_ICON))
         self.assertEqual(of_type(new, RT_ICON), of_type(old, RT_ICON))
         self.assertEqual(of_type(new, RT_VERSION), of_type(old, RT_VERSION))
+
+    def test_which_texts_are_carried(self):
+        """Every id of the launcher's header but the texts this launcher added
+        takes the old file's text, and upgrade's account and show name exactly
+        those."""
+        own = pe_layout.resources(pe_layout.load(read(LAUNCHER)), read(LAUNCHER))
+        own_texts = {id: text for (id, _), text in string_texts(own).items()}
+        old = self.with_every_text_changed("lld-msvc")
+        old_data = read(old)
+        old_texts = string_texts(pe_layout.resources(pe_layout.load(old_data), old_data))
+        (language,) = {language for (_, language) in old_texts}
+        result = self.upgrade(old, "out.exe")
+        out = read(self.path("out.exe"))
+        new_texts = string_texts(pe_layout.resources(pe_layout.load(out), out))
+        for id in sorted(CARRIED_IDS | ADDED_IDS):
+            with self.subTest(id):
+                self.assertNotEqual(old_texts[id, language], own_texts[id])
+                expected = old_texts[id, language] if id in CARRIED_IDS else own_texts[id]
+                self.assertEqual(new_texts[id, language], expected)
+        carried = re.findall(r"^carried: +string (\d+) ", result.stdout, re.M)
+        self.assertEqual({int(id) for id in carried}, CARRIED_IDS)
+        shown = run_bookbind("show", old, "--launcher", LAUNCHER)
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        differing = re.findall(r"^  string (\d+) ", shown.stdout, re.M)
+        self.assertEqual({int(id) for id in differing}, CARRIED_IDS)
 
     def test_launcher_beside_the_binder_by_default(self):
         old = os.path.join(FIXTURES, "reordered.exe")

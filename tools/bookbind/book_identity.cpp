@@ -57,14 +57,11 @@ std::string labelled(const std::string& label, std::size_t width) {
     return label + std::string(label.size() < width ? width - label.size() : 1, ' ');
 }
 
-std::string idText(const ResourceId& id) {
-    return id.isName ? utf8FromUtf16(id.name) : std::to_string(id.number);
-}
-
 void describeIconGroup(std::ostringstream& text, const Resource& group,
                        const std::vector<Resource>& resources) {
     const std::vector<IconGroupEntry> entries = readIconGroup(group.data);
-    text << labelled("icon " + idText(group.name) + ":", 19) << entries.size() << " images\n";
+    text << labelled("icon " + resourceIdText(group.name) + ":", 19) << entries.size()
+         << " images\n";
     for (const IconGroupEntry& e : entries) {
         const auto image = std::find_if(resources.begin(), resources.end(), [&](const Resource& r) {
             return isType(r, kIconType) && !r.name.isName && r.name.number == e.id;

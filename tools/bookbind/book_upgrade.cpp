@@ -1,13 +1,15 @@
 #include "book_upgrade.hpp"
 
 #include "bind_error.hpp"
+#include "compiled_book_reader.hpp"
 #include "file_io.hpp"
-#include "old_book.hpp"
+#include "launcher_resources.hpp"
 #include "resource_section.hpp"
 #include "string_table.hpp"
 #include "text_encoding.hpp"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -20,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string nameText(const ResourceId& id) {
-    return id.isName ? textForConsole(utf8FromUtf16(id.name)) : std::to_string(id.number);
+    return textForConsole(resourceIdText(id));
 }
 
 // A launcher text on one line: its line breaks as \r and \n.
@@ -31,8 +33,8 @@ std::string oneLine(const std::u16string& text) {
     return line;
 }
 
-OldBook readOld(const std::string& file, const Bytes& bytes, bool only32) {
-    OldBookReading reading = readCompiledBook(bytes, only32);
+CompiledBook readBook(const std::string& file, const Bytes& bytes, Width width) {
+    CompiledBookReading reading = readCompiledBook(bytes, width);
     if (!reading.book)
         throw BindError(file + ": " + reading.refusal);
     return std::move(*reading.book);
@@ -58,16 +60,11 @@ class Account {
 // The old path resources and flags in place of the launcher's. A name field
 // smaller than the launcher's grows to its size, zero-filled, so that bind's
 // --program has the same room; the launcher reads only up to the NUL.
-void carryPathResources(std::vector<Resource>& resources, const OldBook& old, Account& account) {
+void carryPathResources(std::vector<Resource>& resources, const CompiledBook& old,
+                        Account& account) {
     std::vector<Resource> carried = old.pathResources;
     carried.insert(carried.end(), old.flags.begin(), old.flags.end());
-    // Look-ups by name ignore case; another toolchain may have stored another.
-    auto sameName = [](const ResourceId& a, const ResourceId& b) {
-        auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? c - 32 : c; };
-        return a.isName && b.isName &&
-               std::equal(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                          [&](char16_t x, char16_t y) { return upper(x) == upper(y); });
-    };
+    // Another toolchain may have stored the names in another case.
     for (Resource& r : carried) {
         for (const Resource& own : resources)
             if (isType(own, kRcdataType) && sameName(own.name, r.name))
@@ -82,19 +79,54 @@ void carryPathResources(std::vector<Resource>& resources, const OldBook& old, Ac
         const Resource& r = carried[i];
         std::ostringstream line;
         line << nameText(r.name) << " (language " << r.language << ")";
-        if (i < old.pathResources.size()) {
-            const char* name = reinterpret_cast<const char*>(r.data.data() + 4);
-            line << ": name \"" << name << "\", flags 0x" << std::hex << readU32(r.data, 0);
-        }
+        if (i < old.pathResources.size())
+            line << ": name \"" << *programName(r.data.data(), r.data.size()) << "\", flags 0x"
+                 << std::hex << readU32(r.data, 0);
         account.add("carried:", line.str());
         resources.push_back(r);
     }
 }
 
-// The launcher's string table with the old file's texts of the launcher's
-// ids, in the old file's languages, block by block; ids the old file lacks
-// keep the launcher's text.
-void carryTexts(std::vector<Resource>& resources, const OldBook& old, Account& account) {
+// Notes the carried ids of block `number` that keep the launcher's text:
+// those it has a text of and `carried` does not mark.
+void noteKept(std::uint16_t number, const StringBlock& ownTexts,
+              const std::array<bool, 16>& carried, std::set<std::uint16_t>& kept) {
+    for (std::size_t i = 0; i < ownTexts.size(); ++i)
+        if (!carried[i] && !ownTexts[i].empty() && isCarriedStringId(stringIdAt(number, i)))
+            kept.insert(stringIdAt(number, i));
+}
+
+// The launcher's string block `own` in the old file's `language`, with the
+// old file's texts in that language in place of the launcher's.
+Resource inOldLanguage(const Resource& own, std::uint16_t language, const CompiledBook& old,
+                       Account& account, std::set<std::uint16_t>& kept) {
+    const std::uint16_t number = own.name.number;
+    const StringBlock ownTexts = readStringBlock(own.data);
+    StringBlock texts = ownTexts;
+    std::array<bool, 16> carried{};
+    for (const CarriedText& t : old.texts) {
+        const std::size_t i = stringIndexOf(t.id);
+        if (t.language == language && stringBlockOf(t.id) == number && !carried[i]) {
+            carried[i] = true;
+            texts[i] = t.text;
+        }
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (carried[i] && texts[i] != ownTexts[i])
+            account.add("carried:", "string " + std::to_string(stringIdAt(number, i)) +
+                                        " (language " + std::to_string(language) + "): \"" +
+                                        oneLine(texts[i]) + "\"");
+    noteKept(number, ownTexts, carried, kept);
+    Resource block = own;
+    block.language = language;
+    block.data = writeStringBlock(texts);
+    return block;
+}
+
+// The launcher's string table with the old file's texts of the carried ids,
+// in the old file's languages, block by block; ids the old file lacks keep
+// the launcher's text.
+void carryTexts(std::vector<Resource>& resources, const CompiledBook& old, Account& account) {
     std::map<std::uint16_t, std::set<std::uint16_t>> oldLanguages;
     for (const auto& [block, language] : old.stringBlockLanguages)
         oldLanguages[block].insert(language);
@@ -103,55 +135,22 @@ void carryTexts(std::vector<Resource>& resources, const OldBook& old, Account& a
         if (isType(r, kStringType) && !r.name.isName && !ownBlocks.count(r.name.number))
             ownBlocks.emplace(r.name.number, r);
 
-    std::vector<std::uint16_t> kept;
+    std::set<std::uint16_t> kept;
+    std::set<std::uint16_t> replaced;
     std::vector<Resource> blocks;
-    for (const auto& entry : ownBlocks) {
-        // A name the lambdas below can capture.
-        const std::uint16_t number = entry.first;
-        const Resource& own = entry.second;
-        const auto languages = oldLanguages.find(number);
-        const StringBlock ownTexts = readStringBlock(own.data);
-        if (languages == oldLanguages.end()) {
-            for (std::uint16_t i = 0; i < 16; ++i) {
-                const auto id = static_cast<std::uint16_t>((number - 1) * 16 + i);
-                if (isLauncherStringId(id) && !ownTexts[i].empty())
-                    kept.push_back(id);
-            }
-            continue;
-        }
-        for (std::uint16_t language : languages->second) {
-            StringBlock texts = ownTexts;
-            for (std::uint16_t i = 0; i < 16; ++i) {
-                const auto id = static_cast<std::uint16_t>((number - 1) * 16 + i);
-                if (!isLauncherStringId(id))
-                    continue;
-                const auto found =
-                    std::find_if(old.texts.begin(), old.texts.end(), [&](const CarriedText& t) {
-                        return t.id == id && t.language == language;
-                    });
-                if (found == old.texts.end()) {
-                    if (!ownTexts[i].empty())
-                        kept.push_back(id);
-                    continue;
-                }
-                texts[i] = found->text;
-                if (texts[i] != ownTexts[i])
-                    account.add("carried:", "string " + std::to_string(id) + " (language " +
-                                                std::to_string(language) + "): \"" +
-                                                oneLine(texts[i]) + "\"");
-            }
-            Resource block = own;
-            block.language = language;
-            block.data = writeStringBlock(texts);
-            blocks.push_back(std::move(block));
-        }
-        removeIf(resources, [&](const Resource& r) {
-            return isType(r, kStringType) && !r.name.isName && r.name.number == number;
-        });
+    for (const auto& [number, own] : ownBlocks) {
+        const std::set<std::uint16_t>& languages = oldLanguages[number];
+        if (languages.empty())
+            noteKept(number, readStringBlock(own.data), {}, kept);
+        else
+            replaced.insert(number);
+        for (std::uint16_t language : languages)
+            blocks.push_back(inOldLanguage(own, language, old, account, kept));
     }
+    removeIf(resources, [&](const Resource& r) {
+        return isType(r, kStringType) && !r.name.isName && replaced.count(r.name.number);
+    });
     resources.insert(resources.end(), blocks.begin(), blocks.end());
-    std::sort(kept.begin(), kept.end());
-    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
     if (!kept.empty()) {
         std::string ids;
         for (std::uint16_t id : kept)
@@ -160,7 +159,7 @@ void carryTexts(std::vector<Resource>& resources, const OldBook& old, Account& a
     }
 }
 
-void carryIdentity(std::vector<Resource>& resources, const OldBook& old, Account& account) {
+void carryIdentity(std::vector<Resource>& resources, const CompiledBook& old, Account& account) {
     if (!old.icons.empty()) {
         removeIf(resources, [](const Resource& r) {
             return isType(r, kIconType) || isType(r, kGroupIconType);
@@ -190,25 +189,24 @@ void carryIdentity(std::vector<Resource>& resources, const OldBook& old, Account
     }
 }
 
-// The launcher's own texts of the ids it loads, whatever their language.
+// The launcher's own texts of the carried ids, whatever their language.
 std::map<std::uint16_t, std::u16string> ownTexts(const std::vector<Resource>& resources) {
     std::map<std::uint16_t, std::u16string> texts;
     for (const Resource& r : resources) {
         if (!isType(r, kStringType) || r.name.isName || r.name.number == 0)
             continue;
         const StringBlock block = readStringBlock(r.data);
-        for (std::uint16_t i = 0; i < 16; ++i) {
-            const auto id = static_cast<std::uint16_t>((r.name.number - 1) * 16 + i);
-            if (isLauncherStringId(id) && !block[i].empty())
-                texts.emplace(id, block[i]);
-        }
+        for (std::size_t i = 0; i < block.size(); ++i)
+            if (isCarriedStringId(stringIdAt(r.name.number, i)) && !block[i].empty())
+                texts.emplace(stringIdAt(r.name.number, i), block[i]);
     }
     return texts;
 }
 
 // The old file's launcher texts that differ from the launcher's own, or all
 // of them when there is no launcher to compare with.
-void describeTexts(std::ostringstream& text, const OldBook& book, const std::string& launcher) {
+void describeTexts(std::ostringstream& text, const CompiledBook& book,
+                   const std::string& launcher) {
     std::map<std::uint16_t, std::u16string> own;
     if (!launcher.empty()) {
         const Bytes bytes = readWholeFile(launcher);
@@ -233,12 +231,12 @@ void describeTexts(std::ostringstream& text, const OldBook& book, const std::str
 
 std::string describeCarried(const std::string& file, const std::string& launcher) {
     std::ostringstream text;
-    const OldBookReading reading = readCompiledBook(readWholeFile(file), false);
+    const CompiledBookReading reading = readCompiledBook(readWholeFile(file), Width::Any);
     if (!reading.book) {
         text << "upgrade:           refused: " << reading.refusal << "\n";
         return text.str();
     }
-    const OldBook& book = *reading.book;
+    const CompiledBook& book = *reading.book;
     if (book.signatureSize) {
         text << "certificate table: " << book.signatureSize << " bytes at offset "
              << book.signatureOffset << ", after the book\n";
@@ -270,7 +268,7 @@ std::string upgradeBook(const std::string& old, const std::string& output,
         (identity.iconFile && sameFile(output, *identity.iconFile)))
         throw BindError("the output " + output + " would overwrite an input");
     const Bytes oldBytes = readWholeFile(old);
-    const OldBook book = readOld(old, oldBytes, true);
+    const CompiledBook book = readBook(old, oldBytes, Width::Only32Bit);
     const Bytes own = readFinishedLauncher(launcher);
     const PeImage image(own);
     std::vector<Resource> resources = readResources(own, image);
@@ -305,7 +303,7 @@ void extractBook(const std::string& file, const std::string& book) {
     if (sameFile(file, book))
         throw BindError("the output " + book + " would overwrite an input");
     const Bytes bytes = readWholeFile(file);
-    const OldBook found = readOld(file, bytes, false);
+    const CompiledBook found = readBook(file, bytes, Width::Any);
     replaceFile(book, [&](std::ofstream& out) {
         out.write(reinterpret_cast<const char*>(bytes.data() + found.bookOffset),
                   static_cast<std::streamsize>(found.bookSize));

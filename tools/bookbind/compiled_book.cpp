@@ -1,9 +1,10 @@
 #include "compiled_book.hpp"
 
 #include "bind_error.hpp"
+#include "compiled_book_reader.hpp"
 #include "file_io.hpp"
 #include "icon_file.hpp"
-#include "old_book.hpp"
+#include "launcher_resources.hpp"
 #include "pe_checksum.hpp"
 #include "resource_section.hpp"
 
@@ -14,31 +15,23 @@ namespace bookbind {
 
 namespace {
 
-const char kBookLocation[] = "ZZZVLBBOOKLOC";
-const char kSpawnPath[] = "ZZZVLBSPAWNPATH";
-const char kAltPath[] = "ZZZVLBALTPATH";
-constexpr std::size_t kPathNameOffset = 4;
-constexpr std::uint32_t kLauncherDriveBit = 1;
+[[noreturn]] void missing(const char* resource) {
+    throw BindError(std::string("the launcher has no resource ") + resource);
+}
 
 std::vector<ResourceData> requireRcdata(const PeImage& image, const char* name,
                                         std::size_t minimumSize) {
-    std::vector<ResourceData> found = image.findRcdata(name);
+    std::vector<ResourceData> found = findRcdata(image, name, minimumSize);
     if (found.empty())
-        throw BindError(std::string("the launcher has no resource ") + name);
-    for (const ResourceData& data : found)
-        if (data.size < minimumSize)
-            throw BindError(std::string("resource ") + name + " is too small (" +
-                            std::to_string(data.size) + " bytes)");
+        missing(name);
     return found;
 }
 
 std::uint32_t bookLocation(const Bytes& bytes, const PeImage& image) {
-    const std::vector<ResourceData> found = requireRcdata(image, kBookLocation, 4);
-    const std::uint32_t location = readU32(bytes, found.front().offset);
-    for (const ResourceData& data : found)
-        if (readU32(bytes, data.offset) != location)
-            throw BindError(std::string("the language versions of ") + kBookLocation + " disagree");
-    return location;
+    const std::optional<std::uint32_t> location = readBookLocation(bytes, image);
+    if (!location)
+        missing(kBookLocation);
+    return *location;
 }
 
 void setBookLocation(Bytes& bytes, const PeImage& image, std::uint32_t location) {
@@ -67,32 +60,29 @@ void setProgramName(Bytes& bytes, const PeImage& image, const char* resource,
                     const std::string& name) {
     if (name.empty())
         throw BindError(std::string("the program name for ") + resource + " is empty");
-    for (const ResourceData& data : requireRcdata(image, resource, kPathNameOffset + 1)) {
-        const std::size_t field = data.size - kPathNameOffset;
+    for (const ResourceData& data : requireRcdata(image, resource, kProgramNameOffset + 1)) {
+        const std::size_t field = data.size - kProgramNameOffset;
         if (name.size() + 1 > field)
             throw BindError("program name \"" + name + "\" is too long for " + resource +
                             ": it holds at most " + std::to_string(field - 1) + " characters");
-        std::uint8_t* out = bytes.data() + data.offset + kPathNameOffset;
+        std::uint8_t* out = bytes.data() + data.offset + kProgramNameOffset;
         std::memset(out, 0, field);
         std::memcpy(out, name.data(), name.size());
     }
 }
 
 void setLauncherDrive(Bytes& bytes, const PeImage& image, bool on) {
-    for (const char* resource : {kSpawnPath, kAltPath})
-        for (const ResourceData& data : requireRcdata(image, resource, kPathNameOffset + 1)) {
+    for (const char* resource : kPathResources)
+        for (const ResourceData& data : requireRcdata(image, resource, kProgramNameOffset + 1)) {
             const std::uint32_t flags = readU32(bytes, data.offset);
             writeU32(bytes, data.offset,
                      on ? flags | kLauncherDriveBit : flags & ~kLauncherDriveBit);
         }
 }
 
-std::string programName(const Bytes& bytes, const ResourceData& data) {
-    const char* name = reinterpret_cast<const char*>(bytes.data() + data.offset + kPathNameOffset);
-    const void* end = std::memchr(name, '\0', data.size - kPathNameOffset);
-    if (!end)
-        return "(no terminator inside the resource)";
-    return "\"" + std::string(name, static_cast<const char*>(end)) + "\"";
+std::string programNameText(const Bytes& bytes, const ResourceData& data) {
+    const std::optional<std::string> name = programName(bytes.data() + data.offset, data.size);
+    return name ? "\"" + *name + "\"" : "(no terminator inside the resource)";
 }
 
 } // namespace
@@ -226,7 +216,7 @@ std::string describeLayout(const Bytes& bytes) {
         text << "book:              none (a finished launcher)\n";
         break;
     case Layout::CarriesBook:
-        if (const OldBookReading carried = readCompiledBook(bytes, false); carried.book)
+        if (const CompiledBookReading carried = readCompiledBook(bytes, Width::Any); carried.book)
             text << "book:              " << carried.book->bookSize << " bytes\n";
         else
             text << "book:              " << bytes.size() - location << " bytes\n";
@@ -244,11 +234,11 @@ std::string describeLayout(const Bytes& bytes) {
     if (stored != computed)
         text << std::hex << computed << ")" << std::dec;
     text << "\n";
-    for (const char* resource : {kSpawnPath, kAltPath})
-        for (const ResourceData& data : requireRcdata(image, resource, kPathNameOffset + 1)) {
+    for (const char* resource : kPathResources)
+        for (const ResourceData& data : requireRcdata(image, resource, kProgramNameOffset + 1)) {
             const std::uint32_t flags = readU32(bytes, data.offset);
-            text << resource << ": name " << programName(bytes, data) << " (room for "
-                 << data.size - kPathNameOffset - 1 << "), flags 0x" << std::hex << flags
+            text << resource << ": name " << programNameText(bytes, data) << " (room for "
+                 << data.size - kProgramNameOffset - 1 << "), flags 0x" << std::hex << flags
                  << std::dec << ", launcher drive " << ((flags & kLauncherDriveBit) ? "on" : "off")
                  << "\n";
         }

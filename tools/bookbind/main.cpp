@@ -1,4 +1,6 @@
-// bookbind: makes compiled books from the launcher and a book file.
+// bookbind: binds a book to the launcher, puts the book of an older compiled
+// book onto this launcher, and shows or extracts what a compiled book holds;
+// the launcher's build runs its post-link step, finish.
 #include "bind_error.hpp"
 #include "book_upgrade.hpp"
 #include "compiled_book.hpp"

@@ -61,13 +61,10 @@ PeImage::PeImage(const Bytes& bytes) : bytes_(bytes) {
         notPe("optional header runs past the end of the file");
 
     const std::uint16_t magic = readU16(bytes, optional);
-    std::size_t countOffset;
-    if (magic == kPe32Magic)
-        countOffset = 92;
-    else if (magic == kPe32PlusMagic)
-        countOffset = 108;
-    else
+    if (magic != kPe32Magic && magic != kPe32PlusMagic)
         notPe("unknown optional header kind");
+    pe32Plus_ = magic == kPe32PlusMagic;
+    const std::size_t countOffset = pe32Plus_ ? 108 : 92;
     if (optionalSize < countOffset + 4)
         notPe("optional header too short");
     checksumOffset_ = optional + 64;
@@ -175,23 +172,6 @@ std::vector<ResourceData> PeImage::resources() const {
             });
         });
     });
-    return found;
-}
-
-std::vector<ResourceData> PeImage::findRcdata(const std::string& name) const {
-    auto upper = [](unsigned ch) { return ch >= 'a' && ch <= 'z' ? ch - 32 : ch; };
-    auto matches = [&](const ResourceId& id) {
-        if (!id.isName || id.name.size() != name.size())
-            return false;
-        for (std::size_t i = 0; i < name.size(); ++i)
-            if (upper(id.name[i]) != upper(static_cast<unsigned char>(name[i])))
-                return false;
-        return true;
-    };
-    std::vector<ResourceData> found;
-    for (ResourceData& data : resources())
-        if (!data.type.isName && data.type.number == kRcdataType && matches(data.name))
-            found.push_back(std::move(data));
     return found;
 }
 

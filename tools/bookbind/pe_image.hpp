@@ -69,6 +69,7 @@ class PeImage {
 
     const std::vector<Section>& sections() const { return sections_; }
     std::size_t optionalHeader() const { return optionalHeader_; }
+    bool isPe32Plus() const { return pe32Plus_; }
     std::uint32_t sectionAlignment() const { return readU32(bytes_, optionalHeader_ + 32); }
     std::uint32_t fileAlignment() const { return readU32(bytes_, optionalHeader_ + 36); }
     std::uint32_t directoryCount() const { return directoryCount_; }
@@ -81,11 +82,6 @@ class PeImage {
     // Every language version of every resource, in directory order. Throws
     // BindError when there are none or the resource directory is damaged.
     std::vector<ResourceData> resources() const;
-
-    // Every language version of the RCDATA resource with this string name
-    // (compared ignoring case); empty when there is none. Throws BindError
-    // when the resource directory itself is damaged.
-    std::vector<ResourceData> findRcdata(const std::string& name) const;
 
   private:
     std::size_t rvaToOffset(std::uint32_t rva, std::uint32_t size) const;
@@ -101,6 +97,7 @@ class PeImage {
     std::uint32_t resourceSize_ = 0;
     std::uint32_t certificateSize_ = 0;
     std::uint32_t symbolTable_ = 0;
+    bool pe32Plus_ = false;
 };
 
 } // namespace bookbind

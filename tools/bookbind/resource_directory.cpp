@@ -1,6 +1,7 @@
 #include "resource_directory.hpp"
 
 #include "bind_error.hpp"
+#include "text_encoding.hpp"
 
 #include <algorithm>
 
@@ -116,6 +117,10 @@ std::size_t linkTables(Tables& tables) {
 }
 
 } // namespace
+
+std::string resourceIdText(const ResourceId& id) {
+    return id.isName ? utf8FromUtf16(id.name) : std::to_string(id.number);
+}
 
 std::vector<Resource> readResources(const Bytes& bytes, const PeImage& image) {
     const std::vector<ResourceData> entries = image.resources();

@@ -6,6 +6,7 @@
 #include "pe_image.hpp"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace bookbind {
@@ -22,6 +23,10 @@ struct Resource {
 inline bool isType(const Resource& r, std::uint16_t type) {
     return !r.type.isName && r.type.number == type;
 }
+
+// A resource type or name as the binder's reports print it: its number, or
+// its name in UTF-8.
+std::string resourceIdText(const ResourceId& id);
 
 // A copy of every resource of the file, in directory order.
 std::vector<Resource> readResources(const Bytes& bytes, const PeImage& image);

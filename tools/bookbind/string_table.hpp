@@ -6,6 +6,7 @@
 #include "pe_image.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,8 +16,15 @@ constexpr std::uint16_t kStringType = 6;
 
 using StringBlock = std::array<std::u16string, 16>;
 
+// The id at `index` of block `block`, and the block and index of `id`.
+constexpr std::uint16_t stringIdAt(std::uint16_t block, std::size_t index) {
+    return static_cast<std::uint16_t>((block - 1) * 16 + index);
+}
 constexpr std::uint16_t stringBlockOf(std::uint16_t id) {
     return static_cast<std::uint16_t>(id / 16 + 1);
+}
+constexpr std::size_t stringIndexOf(std::uint16_t id) {
+    return id % 16;
 }
 
 // Throws BindError when a string runs past the end of the block.

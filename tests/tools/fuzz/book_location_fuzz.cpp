@@ -1,6 +1,6 @@
 // A compiled book's layout on any bytes: the book location, where the
 // launcher's sections end, the checksum, the path resources and the book's
-// own icon and version, as `bookbind describe` reads them.
+// own icon and version, as `bookbind show` reads them.
 #include "compiled_book.hpp"
 #include "fuzz_input.hpp"
 

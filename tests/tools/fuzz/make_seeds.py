@@ -2,9 +2,11 @@
 """Writes the fuzz targets' seed inputs: small valid files this project's own
 build makes, and hand-made edge cases.
 
-usage: make_seeds.py BOOKBIND BOOKLAUNCH.exe OUTPUT
+usage: make_seeds.py BOOKBIND BOOKLAUNCH.exe OUTPUT [TWIN64.exe]
 
-OUTPUT gets one folder per target; merge each into the saved corpus with
+TWIN64.exe, the launcher's 64-bit twin (build/win64/launcher/booklaunch.exe),
+adds books bound to it to the inputs of compiled_book_fuzz, which reads them
+as show and extract do. OUTPUT gets one folder per target; merge each into the saved corpus with
 `TARGET -merge=1 corpus/TARGET OUTPUT/TARGET`.
 """
 import struct
@@ -17,6 +19,7 @@ import pefile
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 import icon_files  # noqa: E402
+from old_launchers.build_old_launchers import signed  # noqa: E402
 
 
 def resource_data(exe, type_id):
@@ -76,8 +79,14 @@ def bound_books(bookbind, launcher, folder):
 
 def main():
     bookbind, launcher, output = sys.argv[1], Path(sys.argv[2]), Path(sys.argv[3])
+    twins = {}
     with tempfile.TemporaryDirectory() as temporary:
         books = bound_books(bookbind, launcher, Path(temporary))
+        if len(sys.argv) > 4:
+            twin_folder = Path(temporary) / "twin"
+            twin_folder.mkdir()
+            twins = {"twin64-" + name: data
+                     for name, data in bound_books(bookbind, Path(sys.argv[4]), twin_folder).items()}
     built = books["launcher.exe"]
     pe_edges = {
         "mz-only": b"MZ" + bytes(62),
@@ -95,7 +104,8 @@ def main():
     corpora = {
         "pe_resources_fuzz": {**books, **pe_edges},
         "book_location_fuzz": {**books, **pe_edges, "cut.exe": built[:len(built) // 2]},
-        "old_book_fuzz": {**books, **pe_edges, "cut.exe": built[:len(built) // 2]},
+        "compiled_book_fuzz": {**books, **twins, **pe_edges, "cut.exe": built[:len(built) // 2],
+                               "signed.exe": bytes(signed(bytearray(books["plain.exe"])))},
         "icon_file_fuzz": icons,
         "version_block_fuzz": {
             "launcher": version,

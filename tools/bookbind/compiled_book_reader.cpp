@@ -1,7 +1,8 @@
-#include "old_book.hpp"
+#include "compiled_book_reader.hpp"
 
 #include "bind_error.hpp"
 #include "icon_group.hpp"
+#include "launcher_resources.hpp"
 #include "string_table.hpp"
 #include "text_encoding.hpp"
 #include "version_block.hpp"
@@ -13,33 +14,18 @@ namespace bookbind {
 
 namespace {
 
-constexpr std::uint16_t kPe32Magic = 0x10B;
 constexpr std::uint16_t kI386Machine = 0x14C;
 constexpr std::uint16_t kDllCharacteristic = 0x2000;
-constexpr std::size_t kPathNameOffset = 4;
 
-const char* const kPathNames[] = {"ZZZVLBSPAWNPATH", "ZZZVLBALTPATH"};
-
-bool isNamed(const Resource& r, const char* name) {
-    if (!r.name.isName || r.name.name.size() != std::char_traits<char>::length(name))
-        return false;
-    for (std::size_t i = 0; i < r.name.name.size(); ++i) {
-        const char16_t c = r.name.name[i];
-        if ((c >= u'a' && c <= u'z' ? c - 32 : c) != static_cast<unsigned char>(name[i]))
-            return false;
-    }
-    return true;
+bool isRcdata(const Resource& r, const char* name) {
+    return isType(r, kRcdataType) && isNamed(r.name, name);
 }
 
-std::string languageText(std::uint16_t language) {
-    return std::to_string(language);
-}
-
-// Refuses DLLs and, for an old launcher, what is not a 32-bit program.
-void checkProgram(const Bytes& bytes, const PeImage& image, bool only32) {
-    const std::size_t optional = image.optionalHeader();
-    const std::size_t coff = optional - 20;
-    if (only32 && readU16(bytes, optional) != kPe32Magic)
+// Refuses DLLs and, when only 32-bit launchers will do, what is not one.
+void checkProgram(const Bytes& bytes, const PeImage& image, Width width) {
+    const std::size_t coff = image.optionalHeader() - 20;
+    const bool only32 = width == Width::Only32Bit;
+    if (only32 && image.isPe32Plus())
         throw BindError("it is a 64-bit (PE32+) program; launchers are 32-bit");
     if (only32 && readU16(bytes, coff) != kI386Machine)
         throw BindError("it is not a program for the i386 processor family");
@@ -49,25 +35,14 @@ void checkProgram(const Bytes& bytes, const PeImage& image, bool only32) {
         throw BindError("a section runs past the end of the file");
 }
 
-std::uint32_t bookLocationOf(const std::vector<Resource>& resources) {
-    std::optional<std::uint32_t> location;
-    for (const Resource& r : resources)
-        if (isType(r, kRcdataType) && isNamed(r, "ZZZVLBBOOKLOC")) {
-            if (r.data.size() < 4)
-                throw BindError("its ZZZVLBBOOKLOC resource is too small");
-            const std::uint32_t value = readU32(r.data, 0);
-            if (location && *location != value)
-                throw BindError("the language versions of its ZZZVLBBOOKLOC disagree");
-            location = value;
-        }
-    if (!location)
-        throw BindError("it has no ZZZVLBBOOKLOC resource, so it is not a compiled book");
-    return *location;
-}
-
 // Where the book lies: from its location to the end of the file, or to an
 // Authenticode certificate table after it.
-void locateBook(OldBook& book, const Bytes& bytes, const PeImage& image, std::uint32_t location) {
+void locateBook(CompiledBook& book, const Bytes& bytes, const PeImage& image) {
+    const std::optional<std::uint32_t> recorded = readBookLocation(bytes, image);
+    if (!recorded)
+        throw BindError(std::string("it has no ") + kBookLocation +
+                        " resource, so it is not a compiled book");
+    const std::uint32_t location = *recorded;
     std::uint64_t end = bytes.size();
     if (image.directoryCount() > kCertificateDirectory) {
         const std::size_t entry = image.directoryEntry(kCertificateDirectory);
@@ -101,17 +76,15 @@ void locateBook(OldBook& book, const Bytes& bytes, const PeImage& image, std::ui
                                   " bytes between the launcher's sections and the book");
 }
 
-void takePathResources(OldBook& book, const std::vector<Resource>& resources) {
-    for (const char* name : kPathNames) {
+void takePathResources(CompiledBook& book, const std::vector<Resource>& resources) {
+    for (const char* name : kPathResources) {
         bool found = false;
         for (const Resource& r : resources) {
-            if (!isType(r, kRcdataType) || !isNamed(r, name))
+            if (!isRcdata(r, name))
                 continue;
-            const auto field = r.data.begin() + std::min(r.data.size(), kPathNameOffset);
-            if (r.data.size() <= kPathNameOffset ||
-                std::find(field, r.data.end(), 0) == r.data.end())
+            if (!programName(r.data.data(), r.data.size()))
                 throw BindError(std::string("its ") + name + " (language " +
-                                languageText(r.language) +
+                                std::to_string(r.language) +
                                 ") holds no program name ended inside the resource");
             book.pathResources.push_back(r);
             found = true;
@@ -120,13 +93,14 @@ void takePathResources(OldBook& book, const std::vector<Resource>& resources) {
             throw BindError(std::string("it has no ") + name + " resource");
     }
     for (const Resource& r : resources)
-        if (isType(r, kRcdataType) && isNamed(r, "ZZZVLBFLAGS"))
+        if (isRcdata(r, kFlags))
             book.flags.push_back(r);
     if (book.flags.empty())
-        book.leftBehind.push_back("ZZZVLBFlags: the old file has none; this launcher's is kept");
+        book.leftBehind.push_back(std::string(kFlags) +
+                                  ": the old file has none; this launcher's is kept");
 }
 
-void takeTexts(OldBook& book, const std::vector<Resource>& resources) {
+void takeTexts(CompiledBook& book, const std::vector<Resource>& resources) {
     std::set<std::uint16_t> otherBlocks;
     for (const Resource& r : resources) {
         if (!isType(r, kStringType))
@@ -139,12 +113,12 @@ void takeTexts(OldBook& book, const std::vector<Resource>& resources) {
             texts = readStringBlock(r.data);
         } catch (const BindError&) {
             throw BindError("its string table block " + std::to_string(block) + " (language " +
-                            languageText(r.language) + ") is damaged");
+                            std::to_string(r.language) + ") is damaged");
         }
         bool used = false;
-        for (std::uint16_t i = 0; i < 16; ++i) {
-            const auto id = static_cast<std::uint16_t>((block - 1) * 16 + i);
-            if (!isLauncherStringId(id))
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::uint16_t id = stringIdAt(block, i);
+            if (!isCarriedStringId(id))
                 continue;
             used = true;
             if (!texts[i].empty())
@@ -163,7 +137,7 @@ void takeTexts(OldBook& book, const std::vector<Resource>& resources) {
     }
 }
 
-void takeIdentity(OldBook& book, const std::vector<Resource>& resources) {
+void takeIdentity(CompiledBook& book, const std::vector<Resource>& resources) {
     std::set<std::uint16_t> iconIds;
     for (const Resource& r : resources)
         if (isType(r, kIconType) && !r.name.isName)
@@ -180,7 +154,7 @@ void takeIdentity(OldBook& book, const std::vector<Resource>& resources) {
             try {
                 readVersionBlock(r.data);
             } catch (const BindError&) {
-                throw BindError("its version resource (language " + languageText(r.language) +
+                throw BindError("its version resource (language " + std::to_string(r.language) +
                                 ") is damaged");
             }
             book.versions.push_back(r);
@@ -196,28 +170,25 @@ void takeIdentity(OldBook& book, const std::vector<Resource>& resources) {
 }
 
 // Resources of other kinds, by type, which stay behind.
-void noteOtherResources(OldBook& book, const std::vector<Resource>& resources) {
+void noteOtherResources(CompiledBook& book, const std::vector<Resource>& resources) {
     std::set<std::string> types;
     for (const Resource& r : resources) {
         if (isType(r, kStringType) || isType(r, kIconType) || isType(r, kGroupIconType) ||
             isType(r, kVersionType))
             continue;
-        if (isType(r, kRcdataType) && (isNamed(r, "ZZZVLBBOOKLOC") || isNamed(r, "ZZZVLBFLAGS") ||
-                                       isNamed(r, kPathNames[0]) || isNamed(r, kPathNames[1])))
+        if (isRcdata(r, kBookLocation) || isRcdata(r, kFlags) || isRcdata(r, kSpawnPath) ||
+            isRcdata(r, kAltPath))
             continue;
-        std::string type = r.type.isName ? textForConsole(utf8FromUtf16(r.type.name))
-                                         : std::to_string(r.type.number);
-        std::string name = r.name.isName ? textForConsole(utf8FromUtf16(r.name.name))
-                                         : std::to_string(r.name.number);
-        types.insert("resource type " + type + ", " + name + " (language " +
-                     languageText(r.language) + "): not used by the launcher");
+        types.insert("resource type " + textForConsole(resourceIdText(r.type)) + ", " +
+                     textForConsole(resourceIdText(r.name)) + " (language " +
+                     std::to_string(r.language) + "): not used by the launcher");
     }
     book.leftBehind.insert(book.leftBehind.end(), types.begin(), types.end());
 }
 
-OldBook readOrThrow(const Bytes& bytes, bool only32) {
+CompiledBook readOrThrow(const Bytes& bytes, Width width) {
     const PeImage image(bytes);
-    checkProgram(bytes, image, only32);
+    checkProgram(bytes, image, width);
     std::vector<Resource> resources;
     try {
         resources = readResources(bytes, image);
@@ -226,8 +197,8 @@ OldBook readOrThrow(const Bytes& bytes, bool only32) {
                                     "launcher?): ") +
                         e.what());
     }
-    OldBook book;
-    locateBook(book, bytes, image, bookLocationOf(resources));
+    CompiledBook book;
+    locateBook(book, bytes, image);
     takePathResources(book, resources);
     takeTexts(book, resources);
     takeIdentity(book, resources);
@@ -237,17 +208,9 @@ OldBook readOrThrow(const Bytes& bytes, bool only32) {
 
 } // namespace
 
-bool isLauncherStringId(std::uint16_t id) {
-    return (id >= 1 && id <= 7) || (id >= 101 && id <= 117) || (id >= 200 && id <= 203);
-}
-
-OldBookReading readOldBook(const Bytes& bytes) {
-    return readCompiledBook(bytes, true);
-}
-
-OldBookReading readCompiledBook(const Bytes& bytes, bool only32) {
+CompiledBookReading readCompiledBook(const Bytes& bytes, Width width) {
     try {
-        return {readOrThrow(bytes, only32), {}};
+        return {readOrThrow(bytes, width), {}};
     } catch (const BindError& e) {
         return {std::nullopt, e.what()};
     } catch (const std::bad_alloc&) {
