@@ -13,7 +13,7 @@ else()
     set(FUZZ_FLAGS -std=c++17 -O1 -g -fno-omit-frame-pointer -Wall -Wextra -Werror
         -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
-set(FUZZ_SMOKE ${PROJECT_SOURCE_DIR}/tests/tools/fuzz/fuzz_smoke.py)
+set(FUZZ_SMOKE ${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_smoke.py)
 
 # The deliverables' own code sees Windows through Wine's headers (package libwine-dev), which
 # give its types the sizes they have on Windows and declare the calls that each target answers
