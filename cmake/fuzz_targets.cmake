@@ -43,11 +43,15 @@ function(fuzz_objects var)
     endif()
     set(objects)
     foreach(source ${F_SOURCES})
+        # Named after the source's place in the tree: sound/x.cpp and tests/sound/x.cpp differ.
         get_filename_component(source ${source} ABSOLUTE)
-        get_filename_component(name ${source} NAME_WE)
-        get_filename_component(folder ${source} DIRECTORY)
-        get_filename_component(folder ${folder} NAME)
-        set(object ${F_DIR}/${folder}_${name}.o)
+        file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
+        if(name MATCHES "^\\.\\.")
+            get_filename_component(name ${source} NAME)
+        endif()
+        string(REGEX REPLACE "\\.[^.]*$" "" name ${name})
+        string(REPLACE "/" "_" name ${name})
+        set(object ${F_DIR}/${name}.o)
         add_custom_command(
             OUTPUT ${object}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${F_DIR}
@@ -55,7 +59,7 @@ function(fuzz_objects var)
                     ${object}.d -c ${source} -o ${object}
             DEPENDS ${source}
             DEPFILE ${object}.d
-            COMMENT "Building ${folder}/${name}.o for the fuzz targets"
+            COMMENT "Building ${name}.o for the fuzz targets"
             VERBATIM)
         list(APPEND objects ${object})
     endforeach()

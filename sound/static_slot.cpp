@@ -59,22 +59,29 @@ int DS_STATIC::createAndFill() {
     return 1;
 }
 
+DS_STATIC::LoadStart DS_STATIC::startLoad(const char* fileName) {
+    releaseBuffer();
+    closeWave();
+    if (!fileName || !lstrlenA(fileName))
+        return LoadStart::emptied;
+    if (!openWave(fileName))
+        return LoadStart::failed;
+    if (!seekData()) {
+        refuse(Reason::noDataChunk);
+        closeWave();
+        return LoadStart::failed;
+    }
+    return LoadStart::opened;
+}
+
 int DS_STATIC::Load(const char* fileName) {
     if (!dsDevice) {
         refuse(Reason::notInitialised);
         return 0;
     }
-    releaseBuffer();
-    closeWave();
-    if (!fileName || !lstrlenA(fileName))
-        return 1;
-    if (!openWave(fileName))
-        return 0;
-    if (!seekData()) {
-        refuse(Reason::noDataChunk);
-        closeWave();
-        return 0;
-    }
+    const LoadStart start = startLoad(fileName);
+    if (start != LoadStart::opened)
+        return start == LoadStart::emptied;
     describeBuffer(settings.staticBufferFlags, dataChunk.cksize);
     if (!createAndFill())
         return 0;

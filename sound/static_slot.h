@@ -44,6 +44,14 @@ class DS_STATIC {
     WAVEFORMATEX* waveFormat;
 
   protected:
+    enum class LoadStart : BYTE {
+        failed,  // the file could not be opened or has no data: the slot is empty
+        emptied, // no name: the slot is empty, which is what was asked
+        opened,  // the file is open at its first sample byte
+    };
+    // The steps static and stream Load begin with: the slot's sound goes, then the file opens
+    // and is positioned at its data.
+    LoadStart startLoad(const char* fileName);
     // True with a device and a buffer; else notes which is missing.
     bool hasSound();
     void releaseBuffer();

@@ -31,18 +31,10 @@ int DS_STREAM::Load(const char* fileName) {
         refuse(Reason::alreadyPlaying);
         return 0;
     }
-    releaseBuffer();
-    closeWave();
-    if (!fileName || !lstrlenA(fileName))
-        return 1;
-    if (!openWave(fileName))
-        return 0;
+    const LoadStart start = startLoad(fileName);
+    if (start != LoadStart::opened)
+        return start == LoadStart::emptied;
     DWORD bytes;
-    if (!seekData()) {
-        refuse(Reason::noDataChunk);
-        closeWave();
-        return 0;
-    }
     if (!streamBufferBytes(waveFormat, &bytes)) {
         closeWave();
         return 0;

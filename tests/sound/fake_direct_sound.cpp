@@ -7,6 +7,23 @@
 
 FakeDirectSound* currentFakeDirectSound;
 
+const char* const scriptedCalls[] = {"CreateSoundBuffer",
+                                     "Lock",
+                                     "Unlock",
+                                     "Play",
+                                     "Stop",
+                                     "SetCurrentPosition",
+                                     "GetCurrentPosition",
+                                     "SetFrequency",
+                                     "SetVolume",
+                                     "SetPan",
+                                     "SetFormat",
+                                     "CreatePrimary",
+                                     "SetCooperativeLevel",
+                                     "DirectSoundCreate",
+                                     "GetCaps"};
+const size_t scriptedCallCount = sizeof scriptedCalls / sizeof *scriptedCalls;
+
 namespace {
 
 template <typename... Values> std::string call(const std::string& name, Values... values) {

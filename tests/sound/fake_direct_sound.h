@@ -29,6 +29,11 @@ class Script {
     std::map<std::string, HRESULT> results;
 };
 
+// The names a Script answers for: every DirectSound call the library makes, with
+// "DirectSoundCreate" and "CreatePrimary" (CreateSoundBuffer for the primary buffer).
+extern const char* const scriptedCalls[];
+extern const size_t scriptedCallCount;
+
 class FakeBuffer final : public IDirectSoundBuffer {
   public:
     FakeBuffer(std::string name, CallLog& log, const DSBUFFERDESC& desc, BYTE initialFill);

@@ -5,6 +5,7 @@
 // open file behind. The second run also makes the device fail at random.
 #include "hostile_support.h"
 #include "library_fixture.h"
+#include "library_holdings.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,48 +14,10 @@
 
 namespace {
 
-// Everything the library holds, flattened so that two states compare at once.
-using Snapshot = std::vector<ULONG_PTR>;
-
-void addSlot(Snapshot& s, const DS_STATIC& slot) {
-    s.insert(s.end(), {reinterpret_cast<ULONG_PTR>(slot.soundBuffer),
-                       reinterpret_cast<ULONG_PTR>(slot.waveFile),
-                       reinterpret_cast<ULONG_PTR>(slot.waveFormat), slot.dataChunk.cksize});
-}
+using Snapshot = LibrarySnapshot;
 
 Snapshot snapshot(const FakeDirectSound& sound) {
-    Snapshot s = {settings.primaryRate,
-                  settings.primaryChannels,
-                  settings.primaryBits,
-                  settings.streamSeconds,
-                  settings.staticBufferFlags,
-                  settings.streamBufferFlags,
-                  settings.timerInterval,
-                  settings.timerEnabled,
-                  settings.staticSlotCount,
-                  settings.streamSlotCount,
-                  reinterpret_cast<ULONG_PTR>(dsDevice),
-                  reinterpret_cast<ULONG_PTR>(primaryBuffer),
-                  reinterpret_cast<ULONG_PTR>(staticSlots),
-                  reinterpret_cast<ULONG_PTR>(streamSlots),
-                  staticSlotsLength,
-                  streamSlotsLength,
-                  streamTimerId,
-                  sound.log.size(),
-                  sound.buffers.size()};
-    for (UINT i = 0; i < staticSlotsLength; ++i)
-        addSlot(s, staticSlots[i]);
-    for (UINT i = 0; i < streamSlotsLength; ++i) {
-        const DS_STREAM& slot = streamSlots[i];
-        addSlot(s, slot);
-        s.insert(s.end(), {static_cast<ULONG_PTR>(slot.playing),
-                           static_cast<ULONG_PTR>(slot.looping), slot.lastCursor, slot.wrapBytes});
-    }
-    for (const auto& buffer : sound.buffers) {
-        s.insert(s.end(),
-                 {static_cast<ULONG_PTR>(buffer->references), buffer->playCursor, buffer->playing});
-    }
-    return s;
+    return librarySnapshot(sound);
 }
 
 const DWORD slotIndexes[] = {0,  1,      2,       3,       4,       15,         16,
@@ -68,22 +31,6 @@ const DWORD codes[] = {0, 1,  2,  3,  4,      5,       6,       7,         8,
                        9, 10, 11, 12, 0xFFFF, 0x10003, 0x1000A, 0xFFFFFFFF};
 const DWORD smallValues[] = {0, 1, 2, 3, 4, 8, 16, 17, 99, 0xFFFF, 0x10000, 0x10002, 0xFFFFFFFF};
 const DWORD largeValues[] = {0, 1, 8000, 44100, 0x8002, 0x18000, 0x7FFFFFFF, 0xFFFFFFFF};
-const char* const deviceMethods[] = {"CreateSoundBuffer",
-                                     "Lock",
-                                     "Unlock",
-                                     "Play",
-                                     "Stop",
-                                     "SetCurrentPosition",
-                                     "GetCurrentPosition",
-                                     "SetFrequency",
-                                     "SetVolume",
-                                     "SetPan",
-                                     "SetFormat",
-                                     "CreatePrimary",
-                                     "SetCooperativeLevel",
-                                     "DirectSoundCreate",
-                                     "GetCaps"};
-
 struct Figures {
     DWORD calls = 0;
     DWORD refusals = 0;
@@ -182,7 +129,7 @@ void ExportFuzz::tick() {
 
 void ExportFuzz::injectFault(FakeDirectSound& sound) {
     ++figures.faults;
-    const char* method = deviceMethods[pick(sizeof deviceMethods / sizeof *deviceMethods)];
+    const char* method = scriptedCalls[pick(scriptedCallCount)];
     const HRESULT result = pick(3) == 0 ? DS_OK : DSERR_GENERIC;
     Script* script = &sound.script;
     if (pick(2))
@@ -380,35 +327,15 @@ void ExportFuzz::step(FakeDirectSound& sound, bool faults) {
     }
 }
 
-// What must hold after every call.
+// What must hold after every call; without faults a stream and its buffer agree on playing.
 void ExportFuzz::checkState(FakeDirectSound& sound, bool faults) {
-    std::vector<const IDirectSoundBuffer*> held;
-    if (primaryBuffer)
-        held.push_back(primaryBuffer);
-    for (UINT i = 0; i < staticSlotsLength; ++i) {
-        EXPECT_EQ(staticSlots[i].waveFile, nullptr) << "static slot " << i << " kept its file";
-        if (staticSlots[i].soundBuffer)
-            held.push_back(staticSlots[i].soundBuffer);
-    }
-    for (UINT i = 0; i < streamSlotsLength; ++i) {
+    expectHoldingsWhole(sound);
+    for (UINT i = 0; i < streamSlotsLength && !faults; ++i) {
         const DS_STREAM& s = streamSlots[i];
-        if (s.playing) {
-            EXPECT_NE(s.soundBuffer, nullptr) << "stream " << i << " plays without a buffer";
-        }
-        EXPECT_EQ(s.waveFile != nullptr, s.waveFormat != nullptr) << "stream " << i;
         if (s.soundBuffer) {
-            held.push_back(s.soundBuffer);
-            if (!faults) {
-                EXPECT_EQ(static_cast<FakeBuffer*>(s.soundBuffer)->playing, s.playing != 0)
-                    << "stream " << i << " and its buffer disagree on playing";
-            }
+            EXPECT_EQ(static_cast<FakeBuffer*>(s.soundBuffer)->playing, s.playing != 0)
+                << "stream " << i << " and its buffer disagree on playing";
         }
-    }
-    // Every buffer alive is held by the library exactly once; none stays locked.
-    for (const auto& buffer : sound.buffers) {
-        const LONG holders = static_cast<LONG>(std::count(held.begin(), held.end(), buffer.get()));
-        EXPECT_EQ(buffer->references, holders) << buffer->name;
-        EXPECT_EQ(buffer->outstandingLocks, 0) << buffer->name << " left locked";
     }
 }
 

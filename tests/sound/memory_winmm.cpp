@@ -87,10 +87,13 @@ void MemoryWinmm::grabBuffer(OpenFile& file, const Plan* plan) {
     file.diskOffset += file.valid;
 }
 
-void MemoryWinmm::noteBufferRead(OpenFile& file, const char* callerNext) {
+void MemoryWinmm::noteBufferRead(OpenFile& file, const MMIOINFO* info) {
+    EXPECT_EQ(info->pchBuffer, file.buffer) << "an MMIOINFO of another file";
+    EXPECT_GE(info->pchNext, file.buffer);
+    EXPECT_LE(info->pchNext, file.buffer + file.valid) << "read past what the buffer holds";
     if (file.directStart < 0)
         return;
-    const LONG end = file.bufferOffset + static_cast<LONG>(callerNext - file.buffer);
+    const LONG end = file.bufferOffset + static_cast<LONG>(info->pchNext - file.buffer);
     if (end <= file.directStart)
         return;
     ByteRange& range = file.bufferReads;
@@ -225,10 +228,7 @@ MMRESULT MemoryWinmm::advance(HMMIO handle, LPMMIOINFO info, UINT flags) {
     EXPECT_EQ(flags, static_cast<UINT>(MMIO_READ));
     if (!file)
         return MMIOERR_CANNOTREAD;
-    EXPECT_EQ(info->pchBuffer, file->buffer) << "an MMIOINFO of another file";
-    EXPECT_GE(info->pchNext, file->buffer);
-    EXPECT_LE(info->pchNext, file->buffer + file->valid) << "read past what the buffer holds";
-    noteBufferRead(*file, info->pchNext);
+    noteBufferRead(*file, info);
     if (plan && plan->mishap == MmioMishap::fails)
         return MMIOERR_CANNOTREAD;
     grabBuffer(*file, plan);
@@ -246,11 +246,8 @@ MMRESULT MemoryWinmm::setInfo(HMMIO handle, const MMIOINFO* info, UINT flags) {
     EXPECT_EQ(flags, 0u);
     if (!file)
         return MMSYSERR_ERROR;
-    EXPECT_EQ(info->pchBuffer, file->buffer) << "an MMIOINFO of another file";
-    EXPECT_GE(info->pchNext, file->buffer);
-    EXPECT_LE(info->pchNext, file->buffer + file->valid) << "read past what the buffer holds";
     // The bytes were copied out whether or not the file takes its buffer back.
-    noteBufferRead(*file, info->pchNext);
+    noteBufferRead(*file, info);
     file->directStart = -1;
     if (plan)
         return MMSYSERR_ERROR;

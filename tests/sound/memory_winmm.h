@@ -88,8 +88,9 @@ class MemoryWinmm {
     const Plan* planFor(MmioCall call);
     void grabBuffer(OpenFile& file, const Plan* plan);
     LONG moveTo(OpenFile& file, LONG target);
-    // Notes that the bytes up to the caller's read pointer went out through the buffer.
-    void noteBufferRead(OpenFile& file, const char* callerNext);
+    // Notes that the bytes up to the caller's read pointer went out through the buffer, which
+    // must be this file's and read no further than it holds.
+    void noteBufferRead(OpenFile& file, const MMIOINFO* info);
 
     std::map<std::string, std::vector<BYTE>> images;
     std::map<HMMIO, std::unique_ptr<OpenFile>> files;

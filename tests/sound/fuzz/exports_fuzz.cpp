@@ -125,22 +125,6 @@ const HRESULT deviceAnswers[] = {DS_OK,
                                  S_FALSE,
                                  DS_NO_VIRTUALIZATION};
 
-const char* const deviceMethods[] = {"CreateSoundBuffer",
-                                     "Lock",
-                                     "Unlock",
-                                     "Play",
-                                     "Stop",
-                                     "SetCurrentPosition",
-                                     "GetCurrentPosition",
-                                     "SetFrequency",
-                                     "SetVolume",
-                                     "SetPan",
-                                     "SetFormat",
-                                     "CreatePrimary",
-                                     "SetCooperativeLevel",
-                                     "DirectSoundCreate",
-                                     "GetCaps"};
-
 template <typename T, size_t N> const T& pick(const T (&values)[N], BYTE choice) {
     return values[choice % N];
 }
@@ -258,8 +242,8 @@ class ProgramRun {
     void streamCall(UINT operation, Input& in);
     // Frequency, volume or pan on a slot: refused without a buffer or outside the range;
     // else 1 exactly when the device answered DS_OK.
-    void setOnBuffer(DS_STATIC* slot, UINT operation, DWORD value, DWORD result,
-                     const SoundRun::Snapshot& before, const char* call);
+    DWORD setOnBuffer(bool stream, DS_STATIC* slot, UINT operation, DWORD index, DWORD value,
+                      const SoundRun::Snapshot& before);
     void version(Input& in);
     void mishap(Input& in);
 
@@ -268,17 +252,34 @@ class ProgramRun {
     Transcript transcript;
 };
 
-void ProgramRun::setOnBuffer(DS_STATIC* slot, UINT operation, DWORD value, DWORD result,
-                             const SoundRun::Snapshot& before, const char* call) {
+DWORD ProgramRun::setOnBuffer(bool stream, DS_STATIC* slot, UINT operation, DWORD index,
+                              DWORD value, const SoundRun::Snapshot& before) {
     const LONG signedValue = static_cast<LONG>(value);
-    const bool inRange = operation == 3   ? value >= 100 && value <= 100000
-                         : operation == 4 ? signedValue >= -10000 && signedValue <= 0
-                                          : signedValue >= -10000 && signedValue <= 10000;
-    if (!slot || !slot->soundBuffer || !inRange)
-        return expectRefused(before, result, call);
-    const char* method = operation == 3 ? "SetFrequency" : operation == 4 ? "SetVolume" : "SetPan";
-    const HRESULT answer = static_cast<FakeBuffer*>(slot->soundBuffer)->script(method);
-    EXPECT_EQ(result, answer == DS_OK ? 1u : 0u) << call;
+    int result;
+    bool inRange;
+    const char* method;
+    if (operation == 3) {
+        result = stream ? dsStreamSetFrequency(index, value) : dsStaticSetFrequency(index, value);
+        inRange = value >= 100 && value <= 100000;
+        method = "SetFrequency";
+    } else if (operation == 4) {
+        result =
+            stream ? dsStreamSetVolume(index, signedValue) : dsStaticSetVolume(index, signedValue);
+        inRange = signedValue >= -10000 && signedValue <= 0;
+        method = "SetVolume";
+    } else {
+        result = stream ? dsStreamSetPanorama(index, signedValue)
+                        : dsStaticSetPanorama(index, signedValue);
+        inRange = signedValue >= -10000 && signedValue <= 10000;
+        method = "SetPan";
+    }
+    if (!slot || !slot->soundBuffer || !inRange) {
+        expectRefused(before, static_cast<DWORD>(result), method);
+    } else {
+        const HRESULT answer = static_cast<FakeBuffer*>(slot->soundBuffer)->script(method);
+        EXPECT_EQ(result, answer == DS_OK ? 1 : 0) << method;
+    }
+    return static_cast<DWORD>(result);
 }
 
 void ProgramRun::staticCall(UINT operation, Input& in) {
@@ -306,15 +307,9 @@ void ProgramRun::staticCall(UINT operation, Input& in) {
         break;
     case 3:
     case 4:
-    case 5: {
-        const DWORD value = in.dword();
-        result = static_cast<DWORD>(operation == 3 ? dsStaticSetFrequency(index, value)
-                                    : operation == 4
-                                        ? dsStaticSetVolume(index, static_cast<LONG>(value))
-                                        : dsStaticSetPanorama(index, static_cast<LONG>(value)));
-        setOnBuffer(slot, operation, value, result, before, "a static setter");
+    case 5:
+        result = setOnBuffer(false, slot, operation, index, in.dword(), before);
         break;
-    }
     default: {
         result = dsStaticGetPosition(index);
         if (!slot || !slot->soundBuffer)
@@ -363,15 +358,9 @@ void ProgramRun::streamCall(UINT operation, Input& in) {
     }
     case 3:
     case 4:
-    case 5: {
-        const DWORD value = in.dword();
-        result = static_cast<DWORD>(operation == 3 ? dsStreamSetFrequency(index, value)
-                                    : operation == 4
-                                        ? dsStreamSetVolume(index, static_cast<LONG>(value))
-                                        : dsStreamSetPanorama(index, static_cast<LONG>(value)));
-        setOnBuffer(slot, operation, value, result, before, "a stream setter");
+    case 5:
+        result = setOnBuffer(true, slot, operation, index, in.dword(), before);
         break;
-    }
     case 6:
         result = static_cast<DWORD>(dsStreamIsPlaying(index));
         EXPECT_EQ(result, slot ? static_cast<DWORD>(slot->playing) : 0u) << "dsStreamIsPlaying";
@@ -427,7 +416,7 @@ void ProgramRun::mishap(Input& in) {
     case 1: {
         // The answer a DirectSound method gives from now on: on the device, on buffers made
         // from now on, or on one buffer that exists.
-        const char* method = pick(deviceMethods, in.byte());
+        const char* method = scriptedCalls[in.byte() % scriptedCallCount];
         const HRESULT answer = pick(deviceAnswers, in.byte());
         const BYTE target = in.byte();
         if (target % 3 == 0 || run.sound.buffers.empty())

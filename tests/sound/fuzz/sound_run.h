@@ -31,8 +31,7 @@ class SoundRun {
     void tick(UINT_PTR timerId);
     void tick() { tick(host.timerId); }
 
-    // Everything the library holds, flattened, with how much the device and WinMM were asked:
-    // a refused call changes none of it.
+    // librarySnapshot, with how much WinMM was asked: a refused call changes none of it.
     using Snapshot = std::vector<ULONG_PTR>;
     Snapshot snapshot() const;
 
