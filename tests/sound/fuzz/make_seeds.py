@@ -135,6 +135,13 @@ EXPORTS = {
                 mmio_mishap(2, 0, 0), *[cursor(1, 30) + tick() for _ in range(6)],
                 mmio_mishap(5, 1, 1 | 8 << 1), *[cursor(1, 30) + tick() for _ in range(6)],
                 call(STREAM, "stop", 0), bytes([KILL]))),
+    # A host's Stop whose rewind of the file fails once the device has stopped: the stream
+    # still plays by its flag, its buffer stands still, and the service goes on visiting it.
+    "stop-fails-at-the-rewind": exports_input(
+        [WAVES["list-odd-before-data"]],
+        program(init(), load(STREAM, 0, 0), play(STREAM, 0, 1), cursor(1, 30), tick(),
+                mmio_mishap(2, 3, 0), call(STREAM, "stop", 0), cursor(1, 30), tick(), tick(),
+                call(STREAM, "playing", 0), call(STREAM, "stop", 0), bytes([KILL]))),
     "version": exports_input([], program(bytes([VERSION, 0x07, 0xFF]), bytes([VERSION, 0x0C, 0x08]),
                                          bytes([VERSION, 0x00, 0x00]), init(),
                                          bytes([VERSION, 0x25, 0x3F]))),
