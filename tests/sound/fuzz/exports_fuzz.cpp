@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -183,6 +184,16 @@ DS_STREAM* streamAt(DWORD index) {
                : nullptr;
 }
 
+// 1 when every one of the slot's buffer's calls answers exactly DS_OK, else 0.
+DWORD answers(const DS_STATIC* slot, std::initializer_list<const char*> calls) {
+    const FakeBuffer* buffer = static_cast<const FakeBuffer*>(slot->soundBuffer);
+    for (const char* call : calls) {
+        if (buffer->script(call) != DS_OK)
+            return 0;
+    }
+    return 1;
+}
+
 bool isAnswer(DWORD result) {
     return result == 0 || result == 1;
 }
@@ -301,9 +312,13 @@ void ProgramRun::staticCall(UINT operation, Input& in) {
     }
     case 1:
         result = static_cast<DWORD>(dsStaticPlay(index, static_cast<int>(in.dword())));
+        if (!refused)
+            EXPECT_EQ(result, answers(slot, {"Play"})) << "dsStaticPlay";
         break;
     case 2:
         result = static_cast<DWORD>(dsStaticStop(index));
+        if (!refused)
+            EXPECT_EQ(result, answers(slot, {"Stop", "SetCurrentPosition"})) << "dsStaticStop";
         break;
     case 3:
     case 4:
@@ -347,6 +362,8 @@ void ProgramRun::streamCall(UINT operation, Input& in) {
         result = static_cast<DWORD>(dsStreamPlay(index, static_cast<int>(in.dword())));
         if (refused)
             expectRefused(before, result, "dsStreamPlay");
+        else
+            EXPECT_EQ(result, answers(slot, {"Play"})) << "dsStreamPlay";
         break;
     }
     case 2: {
@@ -456,11 +473,31 @@ void ProgramRun::step(Input& in) {
     case 0: {
         const bool initialised = dsDevice != nullptr;
         const SoundRun::Snapshot before = run.snapshot();
+        // A device, its cooperative level, the primary buffer and its format: each as the
+        // device answers; then a timer and the tables as the settings and the memory allow.
+        const Script& device = run.sound.script;
+        const bool setUp =
+            SUCCEEDED(device("DirectSoundCreate")) && SUCCEEDED(device("SetCooperativeLevel")) &&
+            SUCCEEDED(device("CreatePrimary")) && SUCCEEDED(run.sound.newBuffers("SetFormat"));
         const DWORD result =
             static_cast<DWORD>(dsInit(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(in.byte()))));
-        if (initialised)
+        if (initialised) {
             expectRefused(before, result, "a second dsInit");
-        EXPECT_TRUE(isAnswer(result)) << "dsInit";
+        } else {
+            EXPECT_EQ(result, setUp ? 1u : 0u) << "dsInit";
+            EXPECT_EQ(streamTimerId, host.timerId) << "the timer dsInit keeps";
+            if (result) {
+                EXPECT_EQ(streamTimerId != 0,
+                          settings.timerEnabled && settings.streamSlotCount && !host.timerRefused)
+                    << "the service timer";
+                EXPECT_TRUE(staticSlotsLength == settings.staticSlotCount ||
+                            (!staticSlots && !staticSlotsLength))
+                    << "the static table";
+                EXPECT_TRUE(streamSlotsLength == settings.streamSlotCount ||
+                            (!streamSlots && !streamSlotsLength))
+                    << "the stream table";
+            }
+        }
         answered(result);
         break;
     }
