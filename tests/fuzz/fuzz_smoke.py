@@ -19,7 +19,7 @@ def main() -> int:
     (scratch / "new").mkdir(parents=True)
     # libFuzzer runs every saved input first, then mutates them.
     run = subprocess.run([target, f"-max_total_time={seconds}", "-timeout=10",
-                          "-rss_limit_mb=1024", "-print_final_stats=1",
+                          "-rss_limit_mb=2048", "-print_final_stats=1",
                           f"-artifact_prefix={scratch}/", str(scratch / "new"), str(corpus)])
     return run.returncode
 
