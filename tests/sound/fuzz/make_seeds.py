@@ -38,6 +38,8 @@ WAVES = {
     "float-tag": riff([chunk(b"fmt ", struct.pack("<HHIIHH", 3, 1, 100, 400, 4, 32)),
                        chunk(b"data", PATTERN[:40])]),
     "no-data": riff([chunk(b"fmt ", fmt(1, 8, 100))]),
+    # An odd byte rate and data of odd length: a stream buffer of odd length.
+    "odd-buffer": riff([chunk(b"fmt ", fmt(1, 8, 101)), chunk(b"data", PATTERN[:1001])]),
 }
 
 # exports_fuzz's byte code (exports_fuzz.cpp, ProgramRun::step).

@@ -6,6 +6,7 @@
 // would take is refused; when a stream plays anything but its data in order, then silence,
 // or does not stop within about two buffers after its data.
 #include "library_state.h"
+#include "listening.h"
 #include "mixdeck.h"
 #include "sound_run.h"
 #include "static_slot.h"
@@ -128,38 +129,6 @@ void loadStatic(const Reading& reading) {
     EXPECT_EQ(dsStaticLoad("", 0), 1);
 }
 
-// What the cursor passes over while the service runs: `step` bytes a tick, at most half a
-// buffer, so that no byte is heard before its refill. Bytes are moved and compared in whole
-// runs: the fuzzer instruments every comparison a loop of single bytes would make.
-struct Listener {
-    FakeBuffer* buffer;
-    DWORD step;
-    Bytes heard;
-
-    void tick(SoundRun& run) {
-        const Bytes& bytes = buffer->bytes;
-        DWORD cursor = buffer->playCursor;
-        for (DWORD left = step; left > 0;) {
-            const DWORD run = std::min<DWORD>(left, static_cast<DWORD>(bytes.size()) - cursor);
-            heard.insert(heard.end(), bytes.begin() + cursor, bytes.begin() + cursor + run);
-            cursor = (cursor + run) % static_cast<DWORD>(bytes.size());
-            left -= run;
-        }
-        buffer->playCursor = cursor;
-        run.tick();
-    }
-};
-
-// Where heard and expected differ first, for the message; -1 when they agree.
-long firstDifference(const Bytes& heard, const Bytes& expected) {
-    if (heard.size() == expected.size() && memcmp(heard.data(), expected.data(), heard.size()) == 0)
-        return -1;
-    size_t i = 0;
-    while (i < heard.size() && i < expected.size() && heard[i] == expected[i])
-        ++i;
-    return static_cast<long>(i);
-}
-
 // Non-looping: the data, then (for data shorter than the buffer) what the buffer held beyond
 // it, then silence, stopped within about two buffers after the data.
 void playToTheEnd(SoundRun& run, Listener& listener, const Bytes& data, BYTE silence) {
@@ -172,12 +141,21 @@ void playToTheEnd(SoundRun& run, Listener& listener, const Bytes& data, BYTE sil
     const Bytes& heard = listener.heard;
     ASSERT_FALSE(dsStreamIsPlaying(0))
         << "still playing " << heard.size() << " bytes after " << data.size() << " bytes of data";
-    ASSERT_GE(heard.size(), data.size()) << "stopped before its data was played";
-    Bytes expected = data;
-    if (data.size() < bufferBytes)
-        expected.insert(expected.end(), primed.begin() + data.size(), primed.end());
-    expected.resize(std::max(expected.size(), heard.size()), silence);
-    expected.resize(heard.size());
+    // The first pass holds a buffer length of data, each pass after it as much as the two halves
+    // hold; the stream must not stop before its last data byte is heard.
+    size_t needed = data.size();
+    if (data.size() > bufferBytes) {
+        const size_t perPass = bufferBytes & ~size_t(1);
+        const size_t passes = (data.size() - bufferBytes - 1) / perPass;
+        needed =
+            bufferBytes + passes * bufferBytes + (data.size() - bufferBytes - passes * perPass);
+    }
+    ASSERT_GE(heard.size(), needed) << "stopped before its data was played";
+    // Load primed the buffer with the data's first buffer length; the refills bring the rest.
+    const Bytes expected = expectedHearing(primed, heard.size(), [&](size_t brought) {
+        const size_t at = bufferBytes + brought;
+        return at < data.size() ? data[at] : silence;
+    });
     const long differs = firstDifference(heard, expected);
     EXPECT_EQ(differs, -1) << "heard byte " << differs << " wrong, with " << data.size()
                            << " bytes of data in a buffer of " << bufferBytes;
@@ -189,16 +167,14 @@ void playLooped(SoundRun& run, Listener& listener, const Bytes& data) {
     const Bytes primed = listener.buffer->bytes;
     const size_t bufferBytes = primed.size();
     ASSERT_EQ(dsStreamPlay(0, 1), 1);
-    Bytes expected;
-    if (data.size() < bufferBytes)
-        expected = primed;
-    const size_t length = expected.size() + 3 * std::max(data.size(), bufferBytes);
-    while (listener.heard.size() < length)
+    while (listener.heard.size() < bufferBytes + 3 * std::max(data.size(), bufferBytes))
         listener.tick(run);
-    while (expected.size() < listener.heard.size())
-        expected.insert(expected.end(), data.begin(), data.end());
     EXPECT_EQ(dsStreamIsPlaying(0), 1);
-    expected.resize(listener.heard.size());
+    // Data shorter than the buffer was all primed: the refills start it again.
+    const size_t first = data.size() < bufferBytes ? 0 : bufferBytes;
+    const Bytes expected = expectedHearing(primed, listener.heard.size(), [&](size_t brought) {
+        return data[(first + brought) % data.size()];
+    });
     const long differs = firstDifference(listener.heard, expected);
     EXPECT_EQ(differs, -1) << "heard byte " << differs << " wrong, looping " << data.size()
                            << " bytes of data in a buffer of " << bufferBytes;
@@ -206,12 +182,13 @@ void playLooped(SoundRun& run, Listener& listener, const Bytes& data) {
 }
 
 // streamSeconds for a buffer of about an eighth of the data, so that a run takes a few dozen
-// ticks; even, so that the buffer's two halves cover all of it.
+// ticks; odd for data of odd length, so that an odd byte rate gives a buffer of odd length.
 WORD secondsFor(const Reading& reading) {
     const DWORD averageBytes = reading.format.nAvgBytesPerSec; // packed: not bound to a reference
     const DWORD rate = std::max<DWORD>(averageBytes, 1);
-    const DWORD seconds = static_cast<DWORD>(reading.data.size() / 8 / rate);
-    return static_cast<WORD>(std::min<DWORD>(seconds + 2, 0xFFFE) & ~1u);
+    const DWORD seconds =
+        std::min<DWORD>(static_cast<DWORD>(reading.data.size() / 8 / rate) + 2, 0xFFFE);
+    return static_cast<WORD>(reading.data.size() & 1 ? seconds | 1 : seconds & ~1u);
 }
 
 void stream(SoundRun& run, const Reading& reading) {
