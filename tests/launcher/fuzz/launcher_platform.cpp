@@ -61,36 +61,24 @@ bool SameIgnoringCase(const char* a, const char* b) {
     return false;
 }
 
-// text into out, of size characters, cut as the call cuts; the length the call returns.
-DWORD CopyPath(const std::string& text, LPSTR out, DWORD size, Cut cut) {
-    if (text.size() < size) {
-        memcpy(out, text.c_str(), text.size() + 1);
-        return static_cast<DWORD>(text.size());
-    }
-    if (size == 0)
+// GetModuleFileName's contract: a path that fits comes with its terminator and the result is its
+// length; one that does not is cut as the system cuts it, and the result is size.
+template <typename Char>
+DWORD ModulePath(HMODULE module, bool fails, const std::basic_string<Char>& path, Char* out,
+                 DWORD size) {
+    EXPECT_EQ(module, platform.instance);
+    EXPECT_LE(size, static_cast<DWORD>(kPathSize));
+    if (fails || size == 0)
         return 0;
-    if (cut == Cut::kUnterminated) {
-        memcpy(out, text.data(), size);
-    } else {
-        memcpy(out, text.data(), size - 1);
-        out[size - 1] = '\0';
-    }
-    lastError = ERROR_INSUFFICIENT_BUFFER;
-    return size;
-}
-
-DWORD CopyWidePath(const WideText& text, LPWSTR out, DWORD size, Cut cut) {
-    if (text.size() < size) {
-        std::copy(text.begin(), text.end(), out);
-        out[text.size()] = 0;
-        return static_cast<DWORD>(text.size());
-    }
-    if (size == 0)
-        return 0;
-    const DWORD copied = cut == Cut::kUnterminated ? size : size - 1;
-    std::copy(text.begin(), text.begin() + copied, out);
+    const bool fits = path.size() < size;
+    const DWORD copied = fits                                     ? static_cast<DWORD>(path.size())
+                         : platform.pathCut == Cut::kUnterminated ? size
+                                                                  : size - 1;
+    std::copy(path.begin(), path.begin() + copied, out);
     if (copied < size)
         out[copied] = 0;
+    if (fits)
+        return copied;
     lastError = ERROR_INSUFFICIENT_BUFFER;
     return size;
 }
@@ -171,31 +159,24 @@ void WINAPI SetLastError(DWORD error) {
 }
 
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR out, DWORD size) {
-    EXPECT_EQ(module, platform.instance);
-    EXPECT_LE(size, static_cast<DWORD>(kPathSize));
-    if (platform.ansiFails)
-        return 0;
-    return CopyPath(platform.ansiPath, out, size, platform.pathCut);
+    return ModulePath(module, platform.ansiFails, platform.ansiPath, out, size);
 }
 
 DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR out, DWORD size) {
-    EXPECT_EQ(module, platform.instance);
-    EXPECT_LE(size, static_cast<DWORD>(kPathSize));
-    if (platform.unicodeFails)
-        return 0;
-    return CopyWidePath(platform.unicodePath, out, size, platform.pathCut);
+    return ModulePath(module, platform.unicodeFails, platform.unicodePath, out, size);
 }
 
 DWORD WINAPI GetShortPathNameW(LPCWSTR path, LPWSTR out, DWORD size) {
     EXPECT_TRUE(WideText(path) == platform.unicodePath) << "the short form of another path";
     EXPECT_LE(size, static_cast<DWORD>(kPathSize));
+    const WideText& answer = platform.shortPath;
     if (platform.shortFails)
         return 0;
-    if (platform.shortTooLong)
-        return static_cast<DWORD>(std::max<size_t>(size, platform.shortPath.size()) + 1);
-    if (platform.shortPath.size() >= size)
-        return static_cast<DWORD>(platform.shortPath.size() + 1);
-    return CopyWidePath(platform.shortPath, out, size, Cut::kTerminated);
+    if (platform.shortTooLong || answer.size() >= size)
+        return static_cast<DWORD>(std::max<size_t>(size, answer.size()) + 1);
+    std::copy(answer.begin(), answer.end(), out);
+    out[answer.size()] = 0;
+    return static_cast<DWORD>(answer.size());
 }
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
