@@ -102,6 +102,8 @@ SEEDS = {
     "registry-unterminated": machine(
         registry=(KEY_OPENS, QUERY_UNTERMINATED, b"C:\\" + b"R" * 120), files=2,
         windows=(WINDOWS_GIVEN, b"C:\\" + b"W" * 120)),
+    "registry-value-fills-the-buffer": machine(
+        registry=(KEY_OPENS, QUERY_UNTERMINATED, longer(b"C:\\R", 257))),
     "settings-at-the-limit": machine(
         settings=((VALUE_UNTERMINATED, longer(b"C:\\", 300)), (VALUE, b"X" * 127)),
         processes=(FILE_NOT_FOUND,) * 6),
