@@ -61,6 +61,22 @@ bool SameIgnoringCase(const char* a, const char* b) {
     return false;
 }
 
+// The conversion calls' contract: with no room given, the length the text needs; else each
+// character converted, and 0 when the room runs out before the text does.
+template <typename From, typename To, typename Convert>
+INT Converted(const From* text, size_t count, To* out, INT size, Convert convert) {
+    if (size == 0)
+        return static_cast<INT>(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (i == static_cast<size_t>(size)) {
+            lastError = ERROR_INSUFFICIENT_BUFFER;
+            return 0;
+        }
+        out[i] = convert(text[i]);
+    }
+    return static_cast<INT>(count);
+}
+
 // GetModuleFileName's contract: a path that fits comes with its terminator and the result is its
 // length; one that does not is cut as the system cuts it, and the result is size.
 template <typename Char>
@@ -202,16 +218,7 @@ INT WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR ansi, INT leng
     EXPECT_EQ(flags, 0u);
     const size_t count =
         length < 0 ? TextIn(ansi, kPathSize, "a path to convert").size() + 1 : length;
-    if (size == 0)
-        return static_cast<INT>(count);
-    for (size_t i = 0; i < count; ++i) {
-        if (i == static_cast<size_t>(size)) {
-            lastError = ERROR_INSUFFICIENT_BUFFER;
-            return 0;
-        }
-        out[i] = static_cast<BYTE>(ansi[i]);
-    }
-    return static_cast<INT>(count);
+    return Converted(ansi, count, out, size, [](char c) { return WCHAR(BYTE(c)); });
 }
 
 INT WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, INT length, LPSTR out,
@@ -228,16 +235,7 @@ INT WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, INT len
         EXPECT_LT(count, static_cast<size_t>(kPathSize)) << "a wide path past its buffer";
         ++count;
     }
-    if (size == 0)
-        return static_cast<INT>(count);
-    for (size_t i = 0; i < count; ++i) {
-        if (i == static_cast<size_t>(size)) {
-            lastError = ERROR_INSUFFICIENT_BUFFER;
-            return 0;
-        }
-        out[i] = AnsiChar(wide[i]);
-    }
-    return static_cast<INT>(count);
+    return Converted(wide, count, out, size, AnsiChar);
 }
 
 BOOL WINAPI IsDBCSLeadByte(BYTE) {
