@@ -36,9 +36,8 @@
 //   byte n   n % 9 process creations: 0 starts, else an error
 //   text     the tail, or the whole command line
 // A text is a header byte h, h & 0x7F bytes, and with h & 0x80 a word: as many more of its last
-// byte. In a wide text a byte below 0xF0 is that character, 0xF0 to 0xFE a letter of another
-// alphabet, and 0xFF takes the next word as the character.
-#include "command_line.h"
+// byte. In a wide text a byte below 0xF0 is that character, 0xF0 to 0xFE one of a few characters
+// beyond Latin-1 (and a terminator, a backslash), and 0xFF takes the next word as the character.
 #include "command_tail.h"
 #include "launch_sequence.h"
 #include "launcher_platform.h"
@@ -49,8 +48,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <stdint.h>
-#include <string.h>
 
 namespace {
 
@@ -75,14 +74,14 @@ class Input {
         for (int i = 0; i < (header & 0x7F) && at_ < size_; ++i)
             text += wideLetter(byte());
         if (header & 0x80)
-            text.append(word(), text.empty() ? L'A' : text.back());
+            text.append(word(), text.empty() ? u'A' : text.back());
         return text.substr(0, text.find(WCHAR(0)));
     }
 
   private:
     WCHAR wideLetter(BYTE b) {
-        // Cyrillic and Chinese letters, Polish ones with look-alikes, a typographic apostrophe
-        // and the two halves of an emoji.
+        // Cyrillic and Chinese letters, Polish ones with look-alikes, a typographic apostrophe,
+        // the two halves of an emoji; and a Latin-1 letter, a terminator and a backslash.
         static const WCHAR others[] = {0x041A, 0x043D, 0x0438, 0x0433, 0x4E66,
                                        0x0105, 0x017C, 0x0104, 0x0142, 0x2019,
                                        0xD83C, 0xDFB5, 0x00E9, 0x0000, 0x005C};
@@ -95,6 +94,9 @@ class Input {
     size_t size_;
     size_t at_ = 0;
 };
+
+// The launch sequence's limit for the texts it loads and reads.
+constexpr int kTextLimit = 261;
 
 std::string Terminated(const std::string& text) {
     return text.substr(0, text.find('\0'));
@@ -171,9 +173,10 @@ void ReadMachine(Input& in, std::string* commandLine, const char** tail) {
     platform.startup.wShowWindow = in.word();
     for (int n = in.byte() % 9; n > 0; --n) {
         const BYTE pick = in.byte();
-        platform.processErrors.push_back(pick == 0      ? 0
-                                         : pick == 0xFF ? in.dword()
-                                                        : kProcessErrors[pick % 10]);
+        platform.processErrors.push_back(pick == 0 ? 0
+                                         : pick == 0xFF
+                                             ? in.dword()
+                                             : kProcessErrors[pick % std::size(kProcessErrors)]);
     }
 
     *commandLine = Terminated(in.text());
@@ -203,7 +206,7 @@ ExpectedOwnPath OwnPathToExpect() {
         p.shortPath.size() < static_cast<size_t>(kPathSize) && SpelledWithinTheLimit(p.shortPath))
         expected = {kOwnPathRead, AnsiOf(p.shortPath), AnsiOf(p.shortPath)};
     // Captions keep the book's long file name where the code page spells it.
-    const WideText name = p.unicodePath.substr(p.unicodePath.rfind(L'\\') + 1);
+    const WideText name = p.unicodePath.substr(p.unicodePath.rfind(u'\\') + 1);
     if (SpelledWithinTheLimit(name))
         expected.shown = AnsiOf(name);
     return expected;
@@ -282,13 +285,12 @@ std::vector<std::string> ProgramPaths(const std::string& ownPath) {
         for (const std::string& head : heads)
             paths.push_back(head + name);
     }
-    const size_t textLimit = kPathSize - 4;
     if (platform.association.present) {
-        const std::string value = platform.association.value.substr(0, textLimit);
+        const std::string value = platform.association.value.substr(0, kTextLimit - 1);
         paths.push_back(value.substr(0, value.find('^')));
     }
     if (platform.settings[1].present)
-        paths.push_back(platform.settings[1].value.substr(0, textLimit));
+        paths.push_back(platform.settings[1].value.substr(0, kTextLimit - 1));
     return paths;
 }
 
@@ -323,9 +325,9 @@ void CheckCommandLine(const std::string& line, const ExpectedOwnPath& own, const
 void CheckSettingsReads() {
     const std::vector<ProfileRead>& reads = platform.settingsReads;
     const ProfileRead expected[] = {
-        {Terminated(platform.loaded(IDS_RUNTIME_SECTION, kPathSize - 3)),
-         Terminated(platform.loaded(IDS_RUNTIME_KEY, kPathSize - 3)), ""},
-        {Terminated(platform.loaded(IDS_LOAD_INFO_SECTION, kPathSize - 3)), "VL60", ""}};
+        {Terminated(platform.loaded(IDS_RUNTIME_SECTION, kTextLimit)),
+         Terminated(platform.loaded(IDS_RUNTIME_KEY, kTextLimit)), ""},
+        {Terminated(platform.loaded(IDS_LOAD_INFO_SECTION, kTextLimit)), "VL60", ""}};
     for (size_t i = 0; i < reads.size() && i < 2; ++i) {
         EXPECT_EQ(reads[i].section, expected[i].section) << "settings read " << i;
         EXPECT_EQ(reads[i].key, expected[i].key) << "settings read " << i;
@@ -336,9 +338,8 @@ void CheckSettingsReads() {
         EXPECT_EQ(file, reads[0].file) << "the two settings read from different files";
     }
     for (const ProfileRead& read : platform.associationReads) {
-        EXPECT_EQ(read.section,
-                  Terminated(platform.loaded(IDS_ASSOCIATION_SECTION, kPathSize - 3)));
-        EXPECT_EQ(read.key, Terminated(platform.loaded(IDS_ASSOCIATION_KEY, kPathSize - 3)));
+        EXPECT_EQ(read.section, Terminated(platform.loaded(IDS_ASSOCIATION_SECTION, kTextLimit)));
+        EXPECT_EQ(read.key, Terminated(platform.loaded(IDS_ASSOCIATION_KEY, kTextLimit)));
     }
 }
 
