@@ -46,7 +46,7 @@ struct Resource {
 enum ResourceIndex { kFlagsResource, kSpawnResource, kAltResource, kResourceCount };
 
 // A settings-file or win.ini value. Absent gives the caller's default; a value that does not
-// fit is cut to size - 1 characters, with its terminator or, as some systems do, without.
+// fit is cut to size - 1 characters, with its terminator or without one.
 struct ProfileAnswer {
     bool present = false;
     bool unterminated = false;
