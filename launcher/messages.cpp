@@ -37,6 +37,24 @@ void BaseName(const char* launcherPath, char* out) {
         *dot = '\0';
 }
 
+// Whether format takes the one text wsprintfA is given: "%s" at most once, "%%" for a percent
+// sign, no other conversion. String 1 of a book upgraded from an older launcher comes from that
+// file; any other conversion would read an argument never passed or, with a width, write past
+// the caption.
+bool TakesTheName(const char* format) {
+    int names = 0;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%')
+            continue;
+        ++p;
+        if (*p == 's')
+            ++names;
+        else if (*p != '%')
+            return false;
+    }
+    return names <= 1;
+}
+
 void ShowMessage(HINSTANCE instance, const char* launcherPath, UINT stringId) {
     static char message[256];
     static char caption[kCaptionSize];
@@ -58,7 +76,7 @@ UINT LaunchErrorStringId(UINT result) {
 void ComposeCaption(const char* format, const char* launcherPath, char* out, int limit) {
     static char base[kCaptionSize];
     BaseName(launcherPath, base);
-    if (!format) {
+    if (!format || !TakesTheName(format)) {
         lstrcpynA(out, base, limit + 1);
         return;
     }

@@ -10,7 +10,7 @@ constexpr int kCaptionSize = 128;
 UINT LaunchErrorStringId(UINT result);
 
 // The caption from format (string 1; null when it could not be loaded) and the launcher path,
-// at most limit characters.
+// at most limit characters. A format with a conversion other than one "%s" counts as none.
 void ComposeCaption(const char* format, const char* launcherPath, char* out, int limit);
 
 void BuildCaption(HINSTANCE instance, const char* launcherPath, char* out, int limit);

@@ -50,6 +50,14 @@ TEST(ComposeCaption, BaseNameInFormatWhileItFits) {
         {"no format, overlong name cut", nullptr, "D:\\" + name200, name200.substr(0, 127)},
         {"placeholder at the end", "Book %s", "D:\\" + name200, "Book "},
         {"no placeholder", "Startup System", "D:\\" + name200, "Startup System"},
+        {"a doubled percent sign is one", "%s 100%% Startup", "D:\\TOUR.EXE", "TOUR 100% Startup"},
+        // String 1 of an upgraded book comes from the older file: a format that would take
+        // anything but the one name is no format.
+        {"a second placeholder: no format", "%s%s", "D:\\TOUR.EXE", "TOUR"},
+        {"a number: no format", "Book %d", "D:\\TOUR.EXE", "TOUR"},
+        {"a width past the caption: no format", "%200s", "D:\\TOUR.EXE", "TOUR"},
+        {"a stray percent sign: no format", "C:\\RT\\VL6%.EXE", "D:\\TOUR.EXE", "TOUR"},
+        {"a percent sign at the end: no format", "100%", "D:\\TOUR.EXE", "TOUR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
