@@ -8,6 +8,9 @@ import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fuzz"))
+from seed_files import write_seeds  # noqa: E402
+
 WINDOWS_95, NT, NT_WITHOUT_SHORT_NAMES, NT_UNICODE_FAILS = range(4)
 ANSI_FAILS, CUT_UNTERMINATED, SCANNED = 4, 8, 16
 SHORT_GIVEN, SHORT_FAILS, SHORT_IS_LONG, SHORT_TOO_LONG = (k << 5 for k in range(4))
@@ -116,11 +119,7 @@ SEEDS = {
 
 
 def main():
-    folder = os.path.join(sys.argv[1], "launch_fuzz")
-    os.makedirs(folder, exist_ok=True)
-    for name, data in SEEDS.items():
-        with open(os.path.join(folder, "seed-" + name), "wb") as f:
-            f.write(data)
+    write_seeds(sys.argv[1], "launch_fuzz", SEEDS)
 
 
 if __name__ == "__main__":

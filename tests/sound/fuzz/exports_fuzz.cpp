@@ -469,7 +469,17 @@ void ProgramRun::step(Input& in) {
     if (showSteps)
         fprintf(stderr, "step: op %u at byte %zu, %zu answers so far\n", op % 24, in.position(),
                 transcript.answers.size());
-    switch (op % 24) {
+    // Codes 4 to 10 are the seven static exports, 11 to 18 the eight stream exports.
+    const UINT code = op % 24;
+    if (code >= 4 && code <= 18) {
+        if (code <= 10)
+            staticCall(code - 4, in);
+        else
+            streamCall(code - 11, in);
+        run.checkHeld();
+        return;
+    }
+    switch (code) {
     case 0: {
         const bool initialised = dsDevice != nullptr;
         const SoundRun::Snapshot before = run.snapshot();
@@ -529,25 +539,6 @@ void ProgramRun::step(Input& in) {
     }
     case 3:
         version(in);
-        break;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-        staticCall(op % 24 - 4, in);
-        break;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-        streamCall(op % 24 - 11, in);
         break;
     case 19:
     case 20: {

@@ -8,6 +8,9 @@ import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fuzz"))
+from seed_files import write_seeds  # noqa: E402
+
 
 def chunk(cid, body):
     return cid + struct.pack("<I", len(body)) + body + (b"\0" if len(body) % 2 else b"")
@@ -155,13 +158,8 @@ EXPORTS = {
 
 
 def main():
-    corpus = sys.argv[1]
-    for target, seeds in (("wave_reader_fuzz", WAVES), ("exports_fuzz", EXPORTS)):
-        folder = os.path.join(corpus, target)
-        os.makedirs(folder, exist_ok=True)
-        for name, data in seeds.items():
-            with open(os.path.join(folder, "seed-" + name), "wb") as f:
-                f.write(data)
+    write_seeds(sys.argv[1], "wave_reader_fuzz", WAVES)
+    write_seeds(sys.argv[1], "exports_fuzz", EXPORTS)
 
 
 if __name__ == "__main__":
