@@ -51,10 +51,16 @@ DWORD handleCount() {
     return count;
 }
 
+// Returns once the watch has started: Wine allocates a new thread's records on the process heap
+// as the thread starts, and a test that counts heap blocks must not see that happen later.
 InputWatch::InputWatch()
     : stop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+      running(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       thread(CreateThread(nullptr, 0, watch, this, 0, nullptr)),
-      previousFilter(SetUnhandledExceptionFilter(crashed)) {}
+      previousFilter(SetUnhandledExceptionFilter(crashed)) {
+    WaitForSingleObject(running, INFINITE);
+    CloseHandle(running);
+}
 
 InputWatch::~InputWatch() {
     SetEvent(stop);
@@ -76,6 +82,7 @@ void InputWatch::done() {
 DWORD WINAPI InputWatch::watch(void* self) {
     InputWatch* watcher = static_cast<InputWatch*>(self);
     LONG seen = watcher->serial;
+    SetEvent(watcher->running);
     while (WaitForSingleObject(watcher->stop, hangMilliseconds) == WAIT_TIMEOUT) {
         const LONG now = watcher->serial;
         // Odd: an input is being tried, and it is the same one as a minute ago.

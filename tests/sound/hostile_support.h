@@ -48,6 +48,7 @@ class InputWatch {
     static LONG WINAPI crashed(EXCEPTION_POINTERS* exception);
 
     HANDLE stop;
+    HANDLE running;
     HANDLE thread;
     LPTOP_LEVEL_EXCEPTION_FILTER previousFilter;
     volatile LONG serial = 0;
