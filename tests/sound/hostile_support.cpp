@@ -3,51 +3,23 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <vector>
-
 namespace {
 
 char current[256];
 const DWORD hangMilliseconds = 60000;
-
-// SystemHandleInformation's record of one handle.
-struct HandleEntry {
-    ULONG process;
-    BYTE objectType;
-    BYTE flags;
-    USHORT value;
-    void* object;
-    ACCESS_MASK access;
-};
-
-struct HandleTable {
-    ULONG count;
-    HandleEntry entries[1];
-};
-
-typedef LONG(WINAPI* QuerySystemCall)(ULONG infoClass, void* info, ULONG length, ULONG* needed);
-const ULONG systemHandleInformation = 16;
-const LONG infoLengthMismatch = static_cast<LONG>(0xC0000004);
+// Handle values are multiples of 4 handed out from the bottom of the process's table: every one
+// below this many is tried.
+const DWORD handleValuesTried = 1 << 14;
 
 } // namespace
 
 DWORD handleCount() {
-    static const QuerySystemCall query = reinterpret_cast<QuerySystemCall>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-    if (!query)
-        return 0;
-    static std::vector<BYTE> table(1 << 16);
-    LONG status;
-    while ((status = query(systemHandleInformation, table.data(), static_cast<ULONG>(table.size()),
-                           nullptr)) == infoLengthMismatch)
-        table.resize(table.size() * 2);
-    if (status < 0)
-        return 0;
-    const HandleTable* handles = reinterpret_cast<const HandleTable*>(table.data());
-    const DWORD self = GetCurrentProcessId();
     DWORD count = 0;
-    for (ULONG i = 0; i < handles->count; ++i)
-        count += handles->entries[i].process == self;
+    for (DWORD value = 4; value < 4 * handleValuesTried; value += 4) {
+        DWORD flags;
+        count += GetHandleInformation(reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(value)),
+                                      &flags) != FALSE;
+    }
     return count;
 }
 

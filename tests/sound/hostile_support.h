@@ -11,8 +11,9 @@ struct HeapUse {
     SIZE_T bytes = 0;
 };
 
-// Wine's GetProcessHandleCount answers 0; the system's handle table, filtered
-// to this process, is counted on Windows and Wine alike.
+// The process's open handles, each asked after in turn. Wine's GetProcessHandleCount answers 0,
+// and its server has crashed reading the system's whole handle table while other processes
+// started, which stopped every test running in the prefix.
 DWORD handleCount();
 
 inline HeapUse processHeapUse() {
