@@ -121,6 +121,29 @@ def tearDownModule():
     stop(desktop_keeper)
 
 
+def services_state():
+    """What a failure may owe to the prefix's services: whether its server and display
+    still run, the desktop keeper's state, and the tails of the services' logs."""
+    run = os.path.join(os.environ.get("BUILD_DIR", ""), "run")
+    lines = []
+    for service in ("wineserver", "xvfb"):
+        try:
+            with open(os.path.join(run, service + ".pid")) as f:
+                pid = int(f.read())
+            os.kill(pid, 0)
+            lines.append(f"{service} {pid} runs")
+        except (OSError, ValueError) as error:
+            lines.append(f"{service}: {error}")
+        try:
+            with open(os.path.join(run, service + ".log"), "rb") as f:
+                lines.append(f"{service}.log ends {f.read()[-500:]!r}")
+        except OSError:
+            pass
+    if desktop_keeper:
+        lines.append(f"desktop keeper exit code {desktop_keeper.poll()}")
+    return "; ".join(lines)
+
+
 def reg(*args):
     code, _ = wine("reg", *args)
     return code
@@ -195,9 +218,11 @@ class LauncherCase(unittest.TestCase):
         When no box is expected, a launcher that has not ended after a while is
         taken to show one, which is read, closed and reported."""
         with tempfile.TemporaryFile() as out:
+            # Wine's errors go with the launcher's output, for a failure to show.
             process = subprocess.Popen(
                 [*shlex.split(os.environ["WINE_RUN"]), win_launcher, *args],
-                stdout=out, stderr=out, env=WINE_ENV, cwd=work_folder())
+                stdout=out, stderr=out, env={**WINE_ENV, "WINEDEBUG": "fixme-all"},
+                cwd=work_folder())
             try:
                 message = None
                 if box:
@@ -206,17 +231,23 @@ class LauncherCase(unittest.TestCase):
                     except AssertionError:
                         out.seek(0)
                         raise AssertionError(f"no message box; launcher exit code {process.poll()}, "
-                                             f"output {out.read()[-2000:]!r}")
+                                             f"output {out.read()[-2000:]!r}; {services_state()}")
                 else:
                     try:
                         process.wait(timeout=15)
                     except subprocess.TimeoutExpired:
                         message = self.close_box()
                         self.fail(f"unexpected message box {message}")
-                return process.wait(timeout=30), message
+                code = process.wait(timeout=30)
+                out.seek(0)
+                self.last_output = out.read()[-2000:]
+                return code, message
             finally:
                 if process.poll() is None:
                     stop(process)
+
+    def launch_report(self):
+        return f"launcher output {self.last_output!r}; {services_state()}"
 
     def close_box(self):
         code, output = wine(CLOSE_DIALOG, "15000")
@@ -226,13 +257,13 @@ class LauncherCase(unittest.TestCase):
 
     def assert_started(self, win_launcher, win_runtime, expected, *args):
         code, _ = self.launch(win_launcher, *args)
-        self.assertEqual(code, 0)
+        self.assertEqual(code, 0, self.launch_report())
         self.assertEqual(self.recorded(win_runtime), expected)
 
     def assert_message(self, win_launcher, exit_code, caption, text):
         code, message = self.launch(win_launcher, box=True)
         self.assertEqual(message, (caption, text))
-        self.assertEqual(code, exit_code)
+        self.assertEqual(code, exit_code, self.launch_report())
 
 
 # bookexplain's report: a label column, then bracketed texts whose control
@@ -290,7 +321,7 @@ class ExplainedCase(LauncherCase):
         self.assertEqual(outcome, {"message box": message[1], "caption": message[0],
                                    "exit code": str(code)})
         self.assertEqual(message, (caption, text))
-        self.assertEqual(code, exit_code)
+        self.assertEqual(code, exit_code, self.launch_report())
 
 
 class RuntimeSearch(ExplainedCase):

@@ -52,7 +52,7 @@ class Launcher(e2e.LauncherCase):
             caption, text, exit_code = message
             code, shown = self.launch(launcher, *args, box=True)
             self.assertEqual(shown, (caption, text))
-            self.assertEqual(code, exit_code)
+            self.assertEqual(code, exit_code, self.launch_report())
             if runtime is not None:
                 self.assertIsNone(self.recorded(runtime, wait=0), f"{runtime} started")
 
