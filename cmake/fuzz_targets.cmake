@@ -20,7 +20,7 @@ set(FUZZ_SMOKE ${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_smoke.py)
 # in memory. It is compiled as the deliverables compile it, without exceptions or builtins, but
 # with RTTI: UndefinedBehaviorSanitizer needs it to check every virtual call and downcast.
 set(FUZZ_WINDOWS_HEADERS /usr/include/wine/wine/windows)
-set(FUZZ_WINDOWS_FLAGS -isystem ${FUZZ_WINDOWS_HEADERS} -Wno-pragma-pack
+set(FUZZ_WINDOWS_FLAGS -isystem ${FUZZ_WINDOWS_HEADERS} -I${CMAKE_BINARY_DIR}/generated -Wno-pragma-pack
     -Wno-microsoft-exception-spec -DDIRECTSOUND_VERSION=0x0500)
 set(FUZZ_DELIVERABLE_FLAGS -fno-exceptions -fno-builtin -fno-threadsafe-statics)
 if(NOT EXISTS ${FUZZ_WINDOWS_HEADERS}/windows.h)

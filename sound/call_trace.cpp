@@ -1,12 +1,11 @@
 #include "call_trace.h"
 
 #include "name_run.h"
+#include "project_version.h"
 #include "refusal.h"
 #include "trace_line.h"
 
 namespace {
-
-const char libraryVersion[] = "1.0";
 
 const WORD deviceCapsCode = static_cast<WORD>(SettingCode::deviceCapsFlags);
 
@@ -65,7 +64,7 @@ void startTrace() {
                                 version.dwPlatformId};
         traceLine.start()
             .format("mixdeck %s, process %u, Windows %u.%u build %u platform %u, trace to ", values,
-                    libraryVersion)
+                    PROJECT_VERSION_TEXT)
             .quoted(traceSinkName())
             .format(", current folder %p", values, nullptr, ".")
             .write();

@@ -5,6 +5,7 @@
 #include "device_lifecycle.h"
 #include "import_slot.h"
 #include "library_fixture.h"
+#include "project_version.h"
 #include "real_call.h"
 #include "refusal.h"
 
@@ -128,7 +129,7 @@ TEST_F(Trace, StartsWithAHeaderAndTheSettings) {
     const auto all = lines();
     ASSERT_EQ(all.size(), 4u);
     std::ostringstream process;
-    process << "mixdeck 1.0, process " << GetCurrentProcessId() << ", Windows ";
+    process << "mixdeck " PROJECT_VERSION_TEXT ", process " << GetCurrentProcessId() << ", Windows ";
     EXPECT_EQ(all[0].rfind(process.str(), 0), 0u) << all[0];
     EXPECT_NE(all[0].find("trace to \"" + traceFile + "\", current folder " + fullPath(".")),
               std::string::npos)
@@ -553,7 +554,7 @@ TEST_F(Trace, DebugSendsLinesToTheDebuggerOutput) {
         seen.push_back(text.substr(text.find(' ') + 1, text.size() - text.find(' ') - 3));
     }
     ASSERT_EQ(seen.size(), 5u);
-    EXPECT_EQ(seen[0].rfind("mixdeck 1.0, process ", 0), 0u) << seen[0];
+    EXPECT_EQ(seen[0].rfind("mixdeck " PROJECT_VERSION_TEXT ", process ", 0), 0u) << seen[0];
     EXPECT_NE(seen[0].find("trace to \"DEBUG\""), std::string::npos) << seen[0];
     EXPECT_EQ(seen[1].rfind("settings primaryRate 44100 ", 0), 0u) << seen[1];
     EXPECT_EQ(seen[2], seen[1]) << "dsInit shows the settings again";
