@@ -47,8 +47,9 @@ add_custom_command(
     OUTPUT ${BOOKBIND_HOST}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
     COMMAND ${HOST_CXX} -std=c++17 -O2 -Wall -Wextra -Werror
-            -I${BOOKBIND_LAUNCHER_DIR} -o ${BOOKBIND_HOST} ${BOOKBIND_SOURCES}
-    DEPENDS ${BOOKBIND_SOURCES} ${BOOKBIND_HEADERS}
+            -I${BOOKBIND_LAUNCHER_DIR} -I${CMAKE_BINARY_DIR}/generated -o ${BOOKBIND_HOST}
+            ${BOOKBIND_SOURCES}
+    DEPENDS ${BOOKBIND_SOURCES} ${BOOKBIND_HEADERS} ${CMAKE_BINARY_DIR}/generated/project_version.h
     COMMENT "Building the host book binder"
     VERBATIM)
 add_custom_target(bookbind_host ALL DEPENDS ${BOOKBIND_HOST})

@@ -65,6 +65,23 @@ TEST(ParseOptions, ReadsBookScriptLogAndBookArguments) {
     ASSERT_TRUE(parseOptions({"--log", "l", "--script", "s.vls"}, o, error));
     EXPECT_EQ("s.vls", o.script);
     EXPECT_TRUE(o.book.empty());
+    EXPECT_FALSE(o.version);
+}
+
+TEST(ParseOptions, VersionOnlyAlone) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parseOptions({"--version"}, o, error));
+    EXPECT_TRUE(o.version);
+    EXPECT_TRUE(o.book.empty());
+
+    // After the book it is the book's own argument.
+    ASSERT_TRUE(parseOptions({"TOUR.EXE", "--version"}, o, error));
+    EXPECT_FALSE(o.version);
+    EXPECT_EQ((std::vector<std::string>{"--version"}), o.bookArguments);
+
+    EXPECT_FALSE(parseOptions({"--version", "TOUR.EXE"}, o, error));
+    EXPECT_NE(std::string::npos, error.find("unknown option --version")) << error;
 }
 
 TEST(ParseOptions, RefusesUnusableCommandLines) {

@@ -129,7 +129,8 @@ TEST_F(Trace, StartsWithAHeaderAndTheSettings) {
     const auto all = lines();
     ASSERT_EQ(all.size(), 4u);
     std::ostringstream process;
-    process << "mixdeck " PROJECT_VERSION_TEXT ", process " << GetCurrentProcessId() << ", Windows ";
+    process << "mixdeck " PROJECT_VERSION_TEXT ", process " << GetCurrentProcessId()
+            << ", Windows ";
     EXPECT_EQ(all[0].rfind(process.str(), 0), 0u) << all[0];
     EXPECT_NE(all[0].find("trace to \"" + traceFile + "\", current folder " + fullPath(".")),
               std::string::npos)

@@ -4,6 +4,7 @@
 #include "bind_error.hpp"
 #include "book_upgrade.hpp"
 #include "compiled_book.hpp"
+#include "project_version.h"
 #include "text_encoding.hpp"
 #include "version_block.hpp"
 
@@ -39,7 +40,9 @@ const char kUsage[] =
     "      book location and writes its header checksum.\n"
     "  bookbind show FILE [--launcher LAUNCHER.exe]\n"
     "      Prints the layout of a launcher or compiled book, and what upgrade would carry\n"
-    "      over: its launcher texts that differ from this launcher's, a certificate table.\n";
+    "      over: its launcher texts that differ from this launcher's, a certificate table.\n"
+    "  bookbind --version\n"
+    "      Prints bookbind's own version (a book's version is bind's option --version).\n";
 
 int usageError(const std::string& why) {
     std::fprintf(stderr, "bookbind: %s\n%s", why.c_str(), kUsage);
@@ -175,6 +178,10 @@ int main(int argc, char** argv) {
             if (args.size() != 1)
                 return usageError("finish needs exactly one file");
             bookbind::finishLauncher(args[0]);
+            return 0;
+        }
+        if (command == "--version") {
+            std::fputs("bookbind " PROJECT_VERSION_TEXT "\n", stdout);
             return 0;
         }
         if (command == "--help" || command == "-h" || command == "help") {

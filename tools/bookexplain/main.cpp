@@ -6,6 +6,7 @@
 #include "launch_sequence.h"
 #include "own_path.h"
 #include "program_search.h"
+#include "project_version.h"
 #include "trace.h"
 #include "unicode_path.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 const char kUsage[] =
     "usage: bookexplain BOOK.EXE [ARGUMENTS...]\r\n"
+    "       bookexplain --version\r\n"
     "  Prints every step BOOK.EXE would take if it were started here with ARGUMENTS: its own\r\n"
     "  path, the resources it reads, the places searched for the settings file, the registry,\r\n"
     "  settings and win.ini values read, each command line handed to CreateProcessA and whether\r\n"
@@ -95,6 +97,10 @@ int Explain() {
     }
     if (book == "--help" || book == "-h" || book == "/?") {
         Print(STD_OUTPUT_HANDLE, kUsage);
+        return 0;
+    }
+    if (book == "--version") {
+        Print(STD_OUTPUT_HANDLE, "bookexplain " PROJECT_VERSION_TEXT "\r\n");
         return 0;
     }
     explained.book = LoadBook(book);

@@ -102,6 +102,10 @@ std::vector<std::string> splitArguments(const char* text) {
 
 bool parseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error) {
     options = Options();
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        options.version = true;
+        return true;
+    }
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (a == "--script" || a == "--log") {

@@ -20,10 +20,12 @@ struct Options {
     std::string script; // plain script file (--script)
     std::string log;    // log file (--log); empty: beside the book or script
     std::vector<std::string> bookArguments;
+    bool version = false; // --version alone: print the program's version, open nothing
 };
 
 // --script FILE and --log FILE are read anywhere; the first other argument is the book, and every
-// argument after the book belongs to the book. Exactly one of book and script is needed.
+// argument after the book belongs to the book. Exactly one of book and script is needed, unless
+// the only argument is --version.
 bool parseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error);
 
 // The log's default path: the book's or script's path with its extension replaced by ".log".

@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "host_window.h"
 #include "mixdeck_api.h"
+#include "project_version.h"
 #include "run_log.h"
 #include "script.h"
 #include "script_runner.h"
@@ -99,6 +100,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     RunLog log;
     log.echoToStandardOutput();
     bool usable = parseOptions(arguments, options, error);
+    if (usable && options.version) {
+        const char text[] = "refhost " PROJECT_VERSION_TEXT "\r\n";
+        DWORD written;
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, sizeof text - 1, &written, nullptr);
+        return 0;
+    }
     std::string logPath = options.log;
     if (logPath.empty() && usable)
         logPath = defaultLogPath(sourceOf(options));
