@@ -1,0 +1,94 @@
+"""Writes the release archive of an installed tree, and its checksum.
+
+Usage: release_archive.py STAGE VERSION_HEADER EPOCH STRIP OUTPUT_FOLDER
+STAGE is what `cmake --install` wrote; VERSION_HEADER the build's project_version.h; EPOCH the
+time every entry gets (the commit's); STRIP the toolchain's strip, for the tools that carry the
+C++ runtime's debugging sections. Writes OUTPUT_FOLDER/NAME-VERSION-win32.zip, whose entries lie
+in a folder of that name, and OUTPUT_FOLDER/SHA256SUMS. The same tree, version and time give the
+same bytes.
+"""
+
+import hashlib
+import os
+import re
+import subprocess
+import sys
+import time
+import zipfile
+
+import pefile
+
+NAME = "vellora-delivery"
+# MS-DOS attributes, as Windows' own archiver writes them.
+FILE_ATTRIBUTES = 0x20
+FOLDER_ATTRIBUTES = 0x10
+
+
+def project_version(header):
+    with open(header) as f:
+        found = re.search(r'#define PROJECT_VERSION_TEXT "([^"]+)"', f.read())
+    if not found:
+        raise SystemExit(f"release_archive: no PROJECT_VERSION_TEXT in {header}")
+    return found.group(1)
+
+
+def strip_debugging(stage, strip):
+    """The statically linked tools carry the C++ runtime's debugging sections, which nobody who
+    downloads them needs."""
+    for folder, _, files in os.walk(stage):
+        for name in files:
+            path = os.path.join(folder, name)
+            if not name.lower().endswith((".exe", ".dll")):
+                continue
+            with pefile.PE(path, fast_load=True) as image:
+                debugging = any(s.Name.rstrip(b"\0").startswith(b".debug") for s in image.sections)
+            if debugging:
+                subprocess.run([strip, "--strip-debug", path], check=True)
+
+
+def entry(name, date_time, attributes):
+    info = zipfile.ZipInfo(name, date_time)
+    info.create_system = 0
+    info.external_attr = attributes
+    info.compress_type = zipfile.ZIP_DEFLATED if attributes == FILE_ATTRIBUTES else zipfile.ZIP_STORED
+    return info
+
+
+def write_archive(stage, top, date_time, archive):
+    with zipfile.ZipFile(archive, "w") as z:
+        z.writestr(entry(top + "/", date_time, FOLDER_ATTRIBUTES), b"")
+        for folder, folders, files in os.walk(stage):
+            folders.sort()
+            relative = os.path.relpath(folder, stage)
+            prefix = top + "/" if relative == "." else f"{top}/{relative.replace(os.sep, '/')}/"
+            for name in folders:
+                z.writestr(entry(prefix + name + "/", date_time, FOLDER_ATTRIBUTES), b"")
+            for name in sorted(files):
+                with open(os.path.join(folder, name), "rb") as f:
+                    z.writestr(entry(prefix + name, date_time, FILE_ATTRIBUTES), f.read(),
+                               compresslevel=9)
+
+
+def main(argv):
+    if len(argv) != 6:
+        print(__doc__, file=sys.stderr)
+        return 2
+    stage, header, epoch, strip, output = argv[1:]
+    version = project_version(header)
+    top = f"{NAME}-{version}-win32"
+    # A zip entry's time has two-second steps and starts in 1980.
+    date_time = time.gmtime(max(int(epoch), 315532800))[:6]
+    strip_debugging(stage, strip)
+    os.makedirs(output, exist_ok=True)
+    archive = os.path.join(output, top + ".zip")
+    write_archive(stage, top, date_time, archive)
+    with open(archive, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()
+    with open(os.path.join(output, "SHA256SUMS"), "w", newline="\n") as f:
+        f.write(f"{digest}  {top}.zip\n")
+    print(f"{archive}: {os.path.getsize(archive)} bytes, sha256 {digest}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
