@@ -16,8 +16,6 @@ import sys
 import time
 import zipfile
 
-import pefile
-
 NAME = "vellora-delivery"
 # MS-DOS attributes, as Windows' own archiver writes them.
 FILE_ATTRIBUTES = 0x20
@@ -32,7 +30,7 @@ def project_version(header):
     return found.group(1)
 
 
-def strip_debugging(stage, strip):
+def strip_debugging(stage, strip, objdump):
     """The statically linked tools carry the C++ runtime's debugging sections, which nobody who
     downloads them needs."""
     for folder, _, files in os.walk(stage):
@@ -40,9 +38,10 @@ def strip_debugging(stage, strip):
             path = os.path.join(folder, name)
             if not name.lower().endswith((".exe", ".dll")):
                 continue
-            with pefile.PE(path, fast_load=True) as image:
-                debugging = any(s.Name.rstrip(b"\0").startswith(b".debug") for s in image.sections)
-            if debugging:
+            # Long section names such as .debug_info sit in the symbol table, which objdump reads.
+            headers = subprocess.run([objdump, "-h", path], capture_output=True, text=True,
+                                     check=True).stdout
+            if " .debug_" in headers:
                 subprocess.run([strip, "--strip-debug", path], check=True)
 
 
@@ -78,7 +77,7 @@ def main(argv):
     top = f"{NAME}-{version}-win32"
     # A zip entry's time has two-second steps and starts in 1980.
     date_time = time.gmtime(max(int(epoch), 315532800))[:6]
-    strip_debugging(stage, strip)
+    strip_debugging(stage, strip, strip.replace("strip", "objdump"))
     os.makedirs(output, exist_ok=True)
     archive = os.path.join(output, top + ".zip")
     write_archive(stage, top, date_time, archive)
