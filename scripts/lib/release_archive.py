@@ -42,7 +42,7 @@ def strip_debugging(stage, strip, objdump):
             headers = subprocess.run([objdump, "-h", path], capture_output=True, text=True,
                                      check=True).stdout
             if " .debug_" in headers:
-                subprocess.run([strip, "--strip-debug", path], check=True)
+                subprocess.run([strip, "--strip-all", path], check=True)
 
 
 def entry(name, date_time, attributes):
