@@ -1,9 +1,8 @@
 """Writes the release archive of an installed tree, and its checksum.
 
-Usage: release_archive.py STAGE VERSION_HEADER EPOCH STRIP OUTPUT_FOLDER
+Usage: release_archive.py STAGE VERSION_HEADER EPOCH OUTPUT_FOLDER
 STAGE is what `cmake --install` wrote; VERSION_HEADER the build's project_version.h; EPOCH the
-time every entry gets (the commit's); STRIP the toolchain's strip, for the tools that carry the
-C++ runtime's debugging sections. Writes OUTPUT_FOLDER/NAME-VERSION-win32.zip, whose entries lie
+time every entry gets (the commit's). Writes OUTPUT_FOLDER/NAME-VERSION-win32.zip, whose entries lie
 in a folder of that name, and OUTPUT_FOLDER/SHA256SUMS. The same tree, version and time give the
 same bytes.
 """
@@ -11,7 +10,6 @@ same bytes.
 import hashlib
 import os
 import re
-import subprocess
 import sys
 import time
 import zipfile
@@ -28,21 +26,6 @@ def project_version(header):
     if not found:
         raise SystemExit(f"release_archive: no PROJECT_VERSION_TEXT in {header}")
     return found.group(1)
-
-
-def strip_debugging(stage, strip, objdump):
-    """The statically linked tools carry the C++ runtime's debugging sections, which nobody who
-    downloads them needs."""
-    for folder, _, files in os.walk(stage):
-        for name in files:
-            path = os.path.join(folder, name)
-            if not name.lower().endswith((".exe", ".dll")):
-                continue
-            # Long section names such as .debug_info sit in the symbol table, which objdump reads.
-            headers = subprocess.run([objdump, "-h", path], capture_output=True, text=True,
-                                     check=True).stdout
-            if " .debug_" in headers:
-                subprocess.run([strip, "--strip-all", path], check=True)
 
 
 def entry(name, date_time, attributes):
@@ -69,15 +52,14 @@ def write_archive(stage, top, date_time, archive):
 
 
 def main(argv):
-    if len(argv) != 6:
+    if len(argv) != 5:
         print(__doc__, file=sys.stderr)
         return 2
-    stage, header, epoch, strip, output = argv[1:]
+    stage, header, epoch, output = argv[1:]
     version = project_version(header)
     top = f"{NAME}-{version}-win32"
     # A zip entry's time has two-second steps and starts in 1980.
     date_time = time.gmtime(max(int(epoch), 315532800))[:6]
-    strip_debugging(stage, strip, strip.replace("strip", "objdump"))
     os.makedirs(output, exist_ok=True)
     archive = os.path.join(output, top + ".zip")
     write_archive(stage, top, date_time, archive)

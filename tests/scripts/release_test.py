@@ -28,8 +28,12 @@ CONTENTS = [
     "docs/soundcheck.md",
 ]
 TOOLS = ["tools/bookbind.exe", "tools/bookexplain.exe", "tools/soundcheck.exe", "tools/VL60.EXE"]
-# Shipped as the build makes them.
-SHIPPED = {"booklaunch.exe": "launcher/booklaunch.exe", "mixdeck.dll": "sound/mixdeck.dll"}
+# Every program is the file the build makes.
+BUILT = {"booklaunch.exe": "launcher/booklaunch.exe", "mixdeck.dll": "sound/mixdeck.dll",
+         "tools/bookbind.exe": "tools/bookbind/bookbind.exe",
+         "tools/bookexplain.exe": "tools/bookexplain/bookexplain.exe",
+         "tools/soundcheck.exe": "tools/soundcheck/soundcheck.exe",
+         "tools/VL60.EXE": "tools/refhost/VL60.EXE"}
 
 
 def version():
@@ -71,7 +75,7 @@ class Release(unittest.TestCase):
         for name in (self.top + ".zip", "SHA256SUMS"):
             with open(os.path.join(dist, name), "rb") as a, \
                     open(os.path.join(second_dist, name), "rb") as b:
-                self.assertEqual(a.read(), b.read(), name)
+                self.assertTrue(a.read() == b.read(), f"{name} differs")
 
     def test_checksums_verify(self):
         result = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=dist, capture_output=True,
@@ -85,9 +89,9 @@ class Release(unittest.TestCase):
             self.assertIsNone(z.testzip())
             files = [i.filename for i in z.infolist() if not i.is_dir()]
         self.assertEqual(sorted(files), sorted(f"{self.top}/{name}" for name in CONTENTS))
-        for name, built in SHIPPED.items():
+        for name, built in BUILT.items():
             with open(os.path.join(BUILD_DIR, built), "rb") as f:
-                self.assertEqual(self.member(name), f.read(), f"{name} is not the built file")
+                self.assertTrue(self.member(name) == f.read(), f"{name} is not the built file")
 
     def test_everything_names_one_version(self):
         text = version()
