@@ -1,10 +1,10 @@
 """scripts/release as a release manager uses it: two runs on one commit, in other folders.
 
-Usage: release_test.py SOURCE_DIR BUILD_DIR
+Usage: release_test.py SOURCE_DIR BUILD_DIR VERSION
 Clones SOURCE_DIR's last commit twice, runs each clone's scripts/release and checks that both
 archives are the same bytes, that SHA256SUMS verifies, that the archive holds exactly what a
-release holds, and that its programs, its README and its changes name the one version of
-BUILD_DIR's project_version.h, with the launcher and the library as that tree built them.
+release holds, and that its programs, its README and its changes name VERSION, the project's,
+with every program as BUILD_DIR built it.
 """
 
 import os
@@ -18,7 +18,7 @@ import zipfile
 
 import pefile
 
-SOURCE_DIR = BUILD_DIR = None
+SOURCE_DIR = BUILD_DIR = VERSION = None
 
 CONTENTS = [
     "booklaunch.exe", "mixdeck.dll", "mixdeck.h", "LICENSE", "CHANGELOG.md", "README.txt",
@@ -34,11 +34,6 @@ BUILT = {"booklaunch.exe": "launcher/booklaunch.exe", "mixdeck.dll": "sound/mixd
          "tools/bookexplain.exe": "tools/bookexplain/bookexplain.exe",
          "tools/soundcheck.exe": "tools/soundcheck/soundcheck.exe",
          "tools/VL60.EXE": "tools/refhost/VL60.EXE"}
-
-
-def version():
-    with open(os.path.join(BUILD_DIR, "generated", "project_version.h")) as f:
-        return re.search(r'#define PROJECT_VERSION_TEXT "([^"]+)"', f.read()).group(1)
 
 
 def release(folder):
@@ -64,7 +59,7 @@ def tearDownModule():
 
 class Release(unittest.TestCase):
     def setUp(self):
-        self.top = f"vellora-delivery-{version()}-win32"
+        self.top = f"vellora-delivery-{VERSION}-win32"
         self.archive = os.path.join(dist, self.top + ".zip")
 
     def member(self, name):
@@ -94,7 +89,7 @@ class Release(unittest.TestCase):
                 self.assertTrue(self.member(name) == f.read(), f"{name} is not the built file")
 
     def test_everything_names_one_version(self):
-        text = version()
+        text = VERSION
         self.assertRegex(text, r"^\d+\.\d+\.\d+$")
         numbers = [int(n) for n in text.split(".")]
         for name in TOOLS:
@@ -141,5 +136,5 @@ class Release(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    SOURCE_DIR, BUILD_DIR = sys.argv[1:3]
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    SOURCE_DIR, BUILD_DIR, VERSION = sys.argv[1:4]
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)

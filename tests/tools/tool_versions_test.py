@@ -1,28 +1,21 @@
 """Every tool answers --version with its name and the project's version, and nothing else.
 
-Usage: tool_versions_test.py VERSION_HEADER NAME=PROGRAM...
+Usage: tool_versions_test.py VERSION NAME=PROGRAM...
 A PROGRAM ending in .exe runs under Wine (WINE_RUN); any other is a host program.
 """
 
 import os
-import re
 import shlex
 import subprocess
 import sys
 import unittest
 
-HEADER = None
+VERSION = None
 PROGRAMS = []
-
-
-def project_version():
-    with open(HEADER) as f:
-        return re.search(r'#define PROJECT_VERSION_TEXT "([^"]+)"', f.read()).group(1)
 
 
 class Versions(unittest.TestCase):
     def test_each_tool_names_itself_and_the_version(self):
-        version = project_version()
         for name, program in PROGRAMS:
             with self.subTest(name):
                 windows = program.lower().endswith(".exe")
@@ -31,10 +24,10 @@ class Versions(unittest.TestCase):
                                         env={**os.environ, "WINE_RUN_TIMEOUT": "50"})
                 self.assertEqual(result.returncode, 0, result.stderr)
                 ending = b"\r\n" if windows else b"\n"
-                self.assertEqual(result.stdout, f"{name} {version}".encode() + ending)
+                self.assertEqual(result.stdout, f"{name} {VERSION}".encode() + ending)
 
 
 if __name__ == "__main__":
-    HEADER = sys.argv[1]
+    VERSION = sys.argv[1]
     PROGRAMS = [tuple(a.split("=", 1)) for a in sys.argv[2:]]
     unittest.main(argv=sys.argv[:1], verbosity=2)
