@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""soundcheck_e2e.py SOUNDCHECK PROBE CASE_FILES DLL
+"""soundcheck_e2e.py SOUNDCHECK PROBE CASE_FILES DLL PROJECT_VERSION
 
 soundcheck.exe against the shipped mixdeck.dll on the real sound device (the null sink). Over the
 WAV fixtures (written by CASE_FILES) and the files sox and espeak-ng make, each file's answer for a
 static and a stream slot must be the one that the DLL's dsStaticLoad and dsStreamLoad give (PROBE
-asks them). Prints the sound check of the espeak-ng file."""
+asks them). Prints the sound check of the espeak-ng file. `--version` names PROJECT_VERSION."""
 import os
 import re
 import shlex
@@ -51,8 +51,11 @@ def check_reports(output):
 
 
 def main():
-    soundcheck, probe, case_files, dll = sys.argv[1:5]
+    soundcheck, probe, case_files, dll, version = sys.argv[1:6]
     problems = []
+    shown = wine(soundcheck, "--version")
+    if (shown.returncode, shown.stdout) != (0, f"soundcheck {version}\n"):
+        problems.append(f"--version: exit code {shown.returncode}, output {shown.stdout!r}")
     with tempfile.TemporaryDirectory(prefix="soundcheck-") as folder:
         make_samples(folder)
         written = wine(case_files, windows_path(folder))

@@ -8,7 +8,14 @@
 #include "verdict_wording.h"
 #include "wave_cases.h"
 
+extern const char kProgramName[] = "soundcheck_test";
+
 namespace {
+
+// The check's texts, to compare and print as the library's tests do theirs.
+std::string text(const Text& t) {
+    return t.c_str();
+}
 
 enum class Device { plays, refusesBuffers, refusesLocks, absent };
 
@@ -22,16 +29,16 @@ class SoundCheck : public LibraryTest {
         if (device == Device::refusesLocks)
             sound.newBuffers.set("Lock", DSERR_INVALIDPARAM);
         CheckDevice checkDevice;
-        return checkFile(path, checkDevice);
+        return checkFile(path.c_str(), checkDevice);
     }
 
     // The exports on the same device load the file exactly where the check says yes.
     void expectTheLibraryAgrees(const std::string& path, const FileCheck& checked) {
         ASSERT_EQ(dsInit(nullptr), 1);
         EXPECT_EQ(dsStaticLoad(path.c_str(), 0), checked.staticSlot.answer == Answer::yes)
-            << "static: " << checked.staticSlot.reason;
+            << "static: " << text(checked.staticSlot.reason);
         EXPECT_EQ(dsStreamLoad(path.c_str(), 0), checked.streamSlot.answer == Answer::yes)
-            << "stream: " << checked.streamSlot.reason;
+            << "stream: " << text(checked.streamSlot.reason);
         dsKill();
     }
 };
@@ -130,11 +137,11 @@ TEST_F(SoundCheck, AnswersWithTheLibraryAndSaysWhy) {
         const std::string path = files.write(std::to_string(index++) + ".wav", c.image);
         const FileCheck checked = check(path, c.device);
         EXPECT_EQ(checked.staticSlot.answer, c.staticAnswer);
-        EXPECT_NE(checked.staticSlot.reason.find(c.staticReason), std::string::npos)
-            << checked.staticSlot.reason;
+        EXPECT_NE(text(checked.staticSlot.reason).find(c.staticReason), std::string::npos)
+            << text(checked.staticSlot.reason);
         EXPECT_EQ(checked.streamSlot.answer, c.streamAnswer);
-        EXPECT_NE(checked.streamSlot.reason.find(c.streamReason), std::string::npos)
-            << checked.streamSlot.reason;
+        EXPECT_NE(text(checked.streamSlot.reason).find(c.streamReason), std::string::npos)
+            << text(checked.streamSlot.reason);
         if (c.device != Device::absent)
             expectTheLibraryAgrees(path, checked);
         sound.script = Script();
@@ -178,7 +185,7 @@ TEST_F(SoundCheck, WordsTheReasonsNoFileBringsAbout) {
         const RefusedLoad load = {"static", {c.reason, nullptr, {}}, c.view, 1000, c.bufferKept};
         const SlotVerdict verdict = verdictOn(load, file, device);
         EXPECT_EQ(verdict.answer, Answer::no);
-        EXPECT_EQ(verdict.reason, c.wording);
+        EXPECT_EQ(text(verdict.reason), c.wording);
     }
 }
 
@@ -196,8 +203,8 @@ TEST_F(SoundCheck, NamesThatAreNoWavFile) {
         SCOPED_TRACE(c.path);
         const FileCheck checked = check(c.path);
         EXPECT_EQ(checked.staticSlot.answer, Answer::no);
-        EXPECT_EQ(checked.staticSlot.reason, c.reason);
-        EXPECT_EQ(checked.streamSlot.reason, c.reason);
+        EXPECT_EQ(text(checked.staticSlot.reason), c.reason);
+        EXPECT_EQ(text(checked.streamSlot.reason), c.reason);
     }
     RemoveDirectoryA(files.path("folder.wav").c_str());
 }
@@ -217,7 +224,7 @@ TEST_F(SoundCheck, AgreesWithTheLibraryOnEveryFixture) {
         const FileCheck checked = check(path);
         for (const SlotVerdict* slot : {&checked.staticSlot, &checked.streamSlot}) {
             EXPECT_NE(slot->answer, Answer::unknown);
-            EXPECT_EQ(slot->reason.empty(), slot->answer == Answer::yes) << slot->reason;
+            EXPECT_EQ(slot->reason.empty(), slot->answer == Answer::yes) << text(slot->reason);
         }
         expectTheLibraryAgrees(path, checked);
     }
@@ -238,7 +245,7 @@ TEST_F(SoundCheck, ReportOfATakenFileWithAPipeSizedDataChunk) {
         "file holds\n"
         "  chunks:      'fmt ' (16 bytes) at 12, 'LIST' (5 bytes) at 36, 'data' (2147479552 bytes) "
         "at 50\n";
-    EXPECT_EQ(report(check(path)), expected);
+    EXPECT_EQ(text(report(check(path))), expected);
 }
 
 TEST_F(SoundCheck, ReportOfARefusedFormat) {
@@ -254,7 +261,7 @@ TEST_F(SoundCheck, ReportOfARefusedFormat) {
         "  format:      IEEE float (tag 0x0003), 1 channel, 8000 Hz, 32 bits (1-byte blocks, 8000 "
         "bytes/s)\n"
         "  chunks:      'fmt ' (16 bytes) at 12\n";
-    EXPECT_EQ(report(check(path)), expected);
+    EXPECT_EQ(text(report(check(path))), expected);
 }
 
 } // namespace

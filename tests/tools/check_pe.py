@@ -3,6 +3,7 @@
 Usage: check_pe.py launcher booklaunch.exe
        check_pe.py dll mixdeck.dll
        check_pe.py explainer bookexplain.exe
+       check_pe.py soundcheck soundcheck.exe
 Prints every failed check and exits with 1 when there is one.
 """
 
@@ -91,6 +92,26 @@ EXPLAINER_IMPORTS = {
     "USER32.DLL": WIN95_NT4_USER32 - EXPLAINER_SUBSTITUTED,
     "ADVAPI32.DLL": LAUNCHER_IMPORTS["ADVAPI32.DLL"] - EXPLAINER_SUBSTITUTED,
 }
+# The reader's WinMM calls that soundcheck substitutes to watch them (winmm_observer.cpp); an
+# import of one would mean that the reader inside soundcheck reaches WinMM unwatched.
+SOUNDCHECK_SUBSTITUTED = {
+    "mmioAdvance", "mmioAscend", "mmioClose", "mmioGetInfo", "mmioOpenA", "mmioRead", "mmioSeek",
+    "mmioSetInfo",
+}
+# soundcheck runs where the books run too: the library's own calls that both systems provide,
+# and its own.
+SOUNDCHECK_IMPORTS = {
+    "KERNEL32.DLL": WIN95_NT4_KERNEL32 | {
+        # The library's trace, version probe and real calls behind the substitutes.
+        "GetCurrentProcessId", "GetVersionExA", "LoadLibraryA", "OutputDebugStringA",
+        # The report goes to standard output, usage and warnings to standard error.
+        "GetStdHandle",
+    },
+    # A hidden window of its own for DirectSound's cooperative level.
+    "USER32.DLL": WIN95_NT4_USER32 | {"CreateWindowExA", "DestroyWindow"},
+    "WINMM.DLL": LIBRARY_IMPORTS["WINMM.DLL"] - SOUNDCHECK_SUBSTITUTED,
+    "DSOUND.DLL": LIBRARY_IMPORTS["DSOUND.DLL"],
+}
 # The shipped library's size goal.
 LIBRARY_MAX_BYTES = 16 * 1024
 RUNTIME_DLL_PREFIXES = ("MSVCR", "MSVCP", "UCRTBASE", "API-MS-WIN-CRT", "LIBGCC", "LIBSTDC++",
@@ -175,18 +196,26 @@ class Checker:
         self.check(not extra, f"exports what it should not: {extra}")
         self.check(not missing, f"does not export {missing}")
 
-    def check_explainer(self):
-        self.check_windows_95_headers()
-        self.check_imports(EXPLAINER_IMPORTS)
+    def check_substitutes_not_imported(self, substituted):
         for entry in getattr(self.pe, "DIRECTORY_ENTRY_IMPORT", []):
             for imp in entry.imports:
                 name = imp.name.decode() if imp.name else ""
-                self.check(name not in EXPLAINER_SUBSTITUTED,
+                self.check(name not in substituted,
                            f"imports {entry.dll.decode()}!{name}, which it must answer itself")
+
+    def check_explainer(self):
+        self.check_windows_95_headers()
+        self.check_imports(EXPLAINER_IMPORTS)
+        self.check_substitutes_not_imported(EXPLAINER_SUBSTITUTED)
+
+    def check_soundcheck(self):
+        self.check_windows_95_headers()
+        self.check_imports(SOUNDCHECK_IMPORTS)
+        self.check_substitutes_not_imported(SOUNDCHECK_SUBSTITUTED)
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("launcher", "dll", "explainer"):
+    if len(sys.argv) != 3 or sys.argv[1] not in ("launcher", "dll", "explainer", "soundcheck"):
         print(__doc__, file=sys.stderr)
         return 2
     checker = Checker(sys.argv[2])
@@ -194,6 +223,8 @@ def main():
         checker.check_launcher()
     elif sys.argv[1] == "explainer":
         checker.check_explainer()
+    elif sys.argv[1] == "soundcheck":
+        checker.check_soundcheck()
     else:
         checker.check_library()
     for failure in checker.failures:

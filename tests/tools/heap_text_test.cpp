@@ -4,6 +4,8 @@
 
 #include <string>
 
+extern const char kProgramName[] = "program_check_test";
+
 TEST(Text, GrowsAndCopiesApart) {
     Text text = "ab";
     Text copy = text;
@@ -34,6 +36,9 @@ TEST(Text, FillsFromASystemCall) {
 TEST(Text, WritesNumbers) {
     EXPECT_STREQ(Decimal(0).c_str(), "0");
     EXPECT_STREQ(Decimal(4294967295UL).c_str(), "4294967295");
+    EXPECT_STREQ(Decimal(4294967296ULL).c_str(), "4294967296");
+    EXPECT_STREQ(Decimal(281470681808895ULL).c_str(), "281470681808895");
+    EXPECT_STREQ(Decimal(18446744073709551615ULL).c_str(), "18446744073709551615");
     EXPECT_STREQ(Hex(0x1F, 2).c_str(), "1F");
     EXPECT_STREQ(Hex(0x5, 2).c_str(), "05");
     EXPECT_STREQ(Hex(0x14C, 4).c_str(), "014C");

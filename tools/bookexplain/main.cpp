@@ -10,6 +10,8 @@
 #include "trace.h"
 #include "unicode_path.h"
 
+extern const char kProgramName[] = "bookexplain";
+
 namespace {
 
 const char kUsage[] =

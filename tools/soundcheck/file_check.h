@@ -1,19 +1,18 @@
 // The answers of a check of one WAV file.
 #pragma once
 
+#include "heap_text.h"
 #include "reader_view.h"
-
-#include <string>
 
 enum class Answer { yes, no, unknown };
 
 struct SlotVerdict {
     Answer answer = Answer::no;
-    std::string reason; // empty for yes
+    Text reason; // empty for yes
 };
 
 struct FileCheck {
-    std::string name;
+    Text name;
     ReaderView view;          // what the reader saw when it opened the file and found its data
     bool positioned = false;  // the reader took the file's header and format and found its data
     bool formatRead = false;  // the format's 16 bytes were read, taken or not

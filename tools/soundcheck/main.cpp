@@ -1,15 +1,14 @@
 // soundcheck.exe FILE.wav...: tells for each WAV file whether mixdeck.dll takes
 // it into a static slot and into a stream slot, and if not, why.
+#include "arguments.h"
 #include "check_device.h"
+#include "console_text.h"
 #include "names.h"
+#include "project_version.h"
 #include "report.h"
 #include "sound_check.h"
 
-#include <stdio.h>
-#include <string.h>
-
-// The C runtime expands wildcards in the arguments: cmd.exe leaves *.wav to the program.
-int _dowildcard = -1;
+extern const char kProgramName[] = "soundcheck";
 
 namespace {
 
@@ -23,29 +22,40 @@ const char usage[] =
 
 enum Exit { allTaken = 0, someRefused = 1, wrongUsage = 2, noDevice = 3 };
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        fputs(usage, stderr);
+int check(const List<Text>& files) {
+    if (files.empty()) {
+        Write(STD_ERROR_HANDLE, usage);
         return wrongUsage;
     }
-    if (argc == 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "/?"))) {
-        fputs(usage, stdout);
+    if (files.size() == 1 && (files[0] == "--help" || files[0] == "/?")) {
+        Write(STD_OUTPUT_HANDLE, usage);
+        return allTaken;
+    }
+    if (files.size() == 1 && files[0] == "--version") {
+        Write(STD_OUTPUT_HANDLE, Text(kProgramName) + " " + PROJECT_VERSION_TEXT + "\n");
         return allTaken;
     }
     CheckDevice device;
     if (!device.present())
-        fprintf(stderr, "soundcheck: no sound device (%s): whether it plays a format is unknown\n",
-                resultText(device.openFailure()).c_str());
+        Write(STD_ERROR_HANDLE, "soundcheck: no sound device (" + resultText(device.openFailure()) +
+                                    "): whether it plays a format is unknown\n");
     bool refused = false, unknown = false;
-    for (int i = 1; i < argc; ++i) {
-        const FileCheck file = checkFile(argv[i], device);
-        printf("%s%s", i > 1 ? "\n" : "", report(file).c_str());
-        for (const SlotVerdict* slot : {&file.staticSlot, &file.streamSlot}) {
+    for (size_t i = 0; i < files.size(); ++i) {
+        const FileCheck file = checkFile(files[i], device);
+        Write(STD_OUTPUT_HANDLE, (i > 0 ? "\n" : "") + report(file));
+        const SlotVerdict* const slots[] = {&file.staticSlot, &file.streamSlot};
+        for (const SlotVerdict* slot : slots) {
             refused = refused || slot->answer == Answer::no;
             unknown = unknown || slot->answer == Answer::unknown;
         }
     }
     return refused ? someRefused : unknown ? noDevice : allTaken;
+}
+
+} // namespace
+
+// No C runtime: the entry point does the start-up code's share itself. The i386 loader leaves
+// the stack 4-byte aligned; compiled code assumes 16.
+extern "C" __attribute__((force_align_arg_pointer)) void WINAPI SoundCheckEntry() {
+    ExitProcess(check(ExpandWildcards(SplitArguments(GetCommandLineA()))));
 }

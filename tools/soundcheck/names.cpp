@@ -2,22 +2,19 @@
 
 #include "code_names.h"
 
-#include <stdio.h>
-
-std::string fourccText(FOURCC id) {
+Text fourccText(FOURCC id) {
     char text[chunkIdTextBytes];
     chunkIdText(id, text);
     return text;
 }
 
-std::string tagName(WORD tag) {
+Text tagName(WORD tag) {
     const char* name = formatTagName(tag);
     return name ? name : "";
 }
 
-std::string resultText(HRESULT result) {
-    char number[16];
-    snprintf(number, sizeof number, "0x%08lX", static_cast<unsigned long>(result));
+Text resultText(HRESULT result) {
+    const Text number = "0x" + Hex(static_cast<DWORD>(result), 8);
     const char* name = deviceResultName(static_cast<DWORD>(result));
-    return name ? std::string(name) + " (" + number + ")" : number;
+    return name ? name + (" (" + number + ")") : number;
 }

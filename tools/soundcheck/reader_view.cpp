@@ -1,6 +1,6 @@
 #include "reader_view.h"
 
-#include <algorithm>
+#include <string.h>
 
 namespace {
 
@@ -22,7 +22,7 @@ void seeRead(ReaderView& view, const WinmmCall& call) {
             search.unreadableHeader = call.position;
     } else if (call.count == pcmFormatBytes) {
         view.formatBytes = call.result < 0 ? 0 : call.result;
-        std::copy(call.bytes, call.bytes + sizeof view.format, view.format);
+        memcpy(view.format, call.bytes, sizeof view.format);
     }
 }
 
@@ -37,7 +37,7 @@ void see(ReaderView& view, const WinmmCalls& calls) {
         case WinmmFunction::seek:
             // Every search starts by measuring the file.
             if (call.count == SEEK_END) {
-                view.searches.emplace_back();
+                view.searches.push_back({});
                 view.searches.back().fileBytes = call.result;
             }
             break;
@@ -57,15 +57,29 @@ void see(ReaderView& view, const WinmmCalls& calls) {
     }
 }
 
-std::vector<ChunkHeader> chunksPassed(const ReaderView& view) {
-    std::vector<ChunkHeader> chunks;
+namespace {
+
+bool passedAt(const List<ChunkHeader>& chunks, DWORD offset) {
+    for (const ChunkHeader& chunk : chunks)
+        if (chunk.offset == offset)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A file has few chunks: an insertion sort, each new header into its place.
+List<ChunkHeader> chunksPassed(const ReaderView& view) {
+    List<ChunkHeader> chunks;
     for (const ChunkSearch& search : view.searches)
         for (const ChunkHeader& header : search.headers)
-            if (std::none_of(chunks.begin(), chunks.end(),
-                             [&](const ChunkHeader& c) { return c.offset == header.offset; }))
+            if (!passedAt(chunks, header.offset)) {
                 chunks.push_back(header);
-    std::sort(chunks.begin(), chunks.end(),
-              [](const ChunkHeader& a, const ChunkHeader& b) { return a.offset < b.offset; });
+                size_t at = chunks.size() - 1;
+                while (at > 0 && chunks[at - 1].offset > header.offset)
+                    --at;
+                chunks.Rotate(at, chunks.size() - 1);
+            }
     return chunks;
 }
 

@@ -21,7 +21,7 @@ struct ChunkHeader {
 // One search for a chunk, from the first subchunk on.
 struct ChunkSearch {
     LONG fileBytes = -1; // the file's length as the search measured it; -1 when unknown
-    std::vector<ChunkHeader> headers;
+    List<ChunkHeader> headers;
     // Offset of a chunk header that could not be read whole; -1 when none.
     LONG unreadableHeader = -1;
 };
@@ -29,8 +29,8 @@ struct ChunkSearch {
 struct ReaderView {
     LONG headerBytes = -1; // bytes of the 12-byte RIFF header read; -1 when not read
     DWORD riffSize = 0;
-    std::vector<ChunkSearch> searches; // in the order made
-    LONG formatBytes = -1;             // bytes of the format's first 16 read; -1 when not read
+    List<ChunkSearch> searches; // in the order made
+    LONG formatBytes = -1;      // bytes of the format's first 16 read; -1 when not read
     BYTE format[16] = {};
     LONG ascent = -1; // MMRESULT of stepping over "fmt "; -1 when not tried
     // Reading the data through the I/O buffer found no more bytes in the file.
@@ -41,7 +41,7 @@ struct ReaderView {
 void see(ReaderView& view, const WinmmCalls& calls);
 
 // The headers of every search, each chunk once, in file order.
-std::vector<ChunkHeader> chunksPassed(const ReaderView& view);
+List<ChunkHeader> chunksPassed(const ReaderView& view);
 
 // The first header with this ID in a search; null when none.
 const ChunkHeader* foundIn(const ChunkSearch& search, FOURCC id);

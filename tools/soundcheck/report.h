@@ -6,4 +6,4 @@
 // The file's name, then one line each: the static and the stream slot's answer
 // (yes, no or unknown, with the reason), and once the reader took the file its
 // format, duration, data size and the chunks it passed.
-std::string report(const FileCheck& file);
+Text report(const FileCheck& file);

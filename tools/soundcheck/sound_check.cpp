@@ -52,7 +52,7 @@ SlotVerdict loadInto(const char* kind, const FileCheck& file, CheckDevice& devic
 
 } // namespace
 
-FileCheck checkFile(const std::string& name, CheckDevice& device) {
+FileCheck checkFile(const Text& name, CheckDevice& device) {
     FileCheck file;
     file.name = name;
     readFile(file);

@@ -9,4 +9,4 @@
 // library's current settings, on the given device. Each answer is the slot's
 // own Load result; each reason is the one the library recorded for a refused
 // Load, worded with what the reader and the device were seen to do.
-FileCheck checkFile(const std::string& name, CheckDevice& device);
+FileCheck checkFile(const Text& name, CheckDevice& device);

@@ -1,11 +1,11 @@
 // The WinMM calls the library's WAV reader makes, as the check sees them.
 #pragma once
 
+#include "heap_list.h"
+
 #include <windows.h>
 
 #include <mmsystem.h>
-
-#include <vector>
 
 enum class WinmmFunction { open, read, seek, ascend, getInfo, advance, setInfo, close };
 
@@ -22,7 +22,7 @@ struct WinmmCall {
     BYTE bytes[16];
 };
 
-using WinmmCalls = std::vector<WinmmCall>;
+using WinmmCalls = List<WinmmCall>;
 
 // While one of these lives, the reader's WinMM calls are appended to `calls`.
 class WinmmRecording {

@@ -4,13 +4,29 @@
 
 #include <windows.h>
 
+void OutOfMemory() {
+    static const char text[] = ": out of memory\r\n";
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written;
+    WriteFile(error, kProgramName, static_cast<DWORD>(TextLength(kProgramName)), &written, nullptr);
+    WriteFile(error, text, sizeof text - 1, &written, nullptr);
+    ExitProcess(1);
+}
+
 namespace {
 
-[[noreturn]] void OutOfMemory() {
-    static const char text[] = "bookexplain: out of memory\r\n";
-    DWORD written;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, sizeof text - 1, &written, nullptr);
-    ExitProcess(1);
+// Divides value by divisor (below 65536) in 16-bit steps, which need no 64-bit division helper
+// from the compiler's runtime; returns the remainder.
+unsigned DivideInPlace(unsigned long long& value, unsigned divisor) {
+    unsigned long long quotient = 0;
+    unsigned remainder = 0;
+    for (int shift = 48; shift >= 0; shift -= 16) {
+        const unsigned part = (remainder << 16) | static_cast<unsigned>((value >> shift) & 0xFFFF);
+        quotient |= static_cast<unsigned long long>(part / divisor) << shift;
+        remainder = part % divisor;
+    }
+    value = quotient;
+    return remainder;
 }
 
 } // namespace
@@ -132,13 +148,12 @@ Text operator+(const char* left, const Text& right) {
     return static_cast<Text&&>(text += right);
 }
 
-Text Decimal(unsigned long value) {
-    char digits[16];
+Text Decimal(unsigned long long value) {
+    char digits[20];
     size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
+    do
+        digits[count++] = static_cast<char>('0' + DivideInPlace(value, 10));
+    while (value != 0);
     Text text;
     while (count > 0)
         text += digits[--count];

@@ -1,4 +1,4 @@
-// bookexplain's texts: grown on the process heap, with no C or C++ runtime beneath them.
+// Texts grown on the process heap, with no C or C++ runtime beneath them.
 #pragma once
 
 #include <stddef.h>
@@ -7,7 +7,12 @@
 // missing runtime: its buffer goes back to the heap when it grows or is replaced by a move, and
 // otherwise with the process. A run explains one book and ends, so what the temporaries keep is a
 // few kilobytes. Each copy has a buffer of its own. Running out of memory ends the program with a
-// message.
+// message that names it: each program that links Text defines its name.
+extern const char kProgramName[];
+// The end of the program when memory runs out: "NAME: out of memory" on the error output, exit
+// code 1.
+[[noreturn]] void OutOfMemory();
+
 class Text {
   public:
     constexpr Text() = default;
@@ -53,6 +58,6 @@ Text operator+(Text left, const char* right);
 Text operator+(const char* left, const Text& right);
 
 // value in decimal.
-Text Decimal(unsigned long value);
+Text Decimal(unsigned long long value);
 // value in upper-case hexadecimal, at least digits wide.
 Text Hex(unsigned long long value, int digits);
