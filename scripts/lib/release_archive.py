@@ -2,9 +2,9 @@
 
 Usage: release_archive.py STAGE VERSION_HEADER EPOCH OUTPUT_FOLDER
 STAGE is what `cmake --install` wrote; VERSION_HEADER the build's project_version.h; EPOCH the
-time every entry gets (the commit's). Writes OUTPUT_FOLDER/NAME-VERSION-win32.zip, whose entries lie
-in a folder of that name, and OUTPUT_FOLDER/SHA256SUMS. The same tree, version and time give the
-same bytes.
+time every entry gets (the commit's). Writes OUTPUT_FOLDER/NAME-VERSION-win32.zip, whose entries
+lie in a folder of that name, and OUTPUT_FOLDER/SHA256SUMS. The same tree, version and time give
+the same bytes. Each file is written aside and renamed, so a failed run leaves no half file.
 """
 
 import hashlib
@@ -62,11 +62,14 @@ def main(argv):
     date_time = time.gmtime(max(int(epoch), 315532800))[:6]
     os.makedirs(output, exist_ok=True)
     archive = os.path.join(output, top + ".zip")
-    write_archive(stage, top, date_time, archive)
+    write_archive(stage, top, date_time, archive + ".part")
+    os.replace(archive + ".part", archive)
     with open(archive, "rb") as f:
         digest = hashlib.sha256(f.read()).hexdigest()
-    with open(os.path.join(output, "SHA256SUMS"), "w", newline="\n") as f:
+    sums = os.path.join(output, "SHA256SUMS")
+    with open(sums + ".part", "w", newline="\n") as f:
         f.write(f"{digest}  {top}.zip\n")
+    os.replace(sums + ".part", sums)
     print(f"{archive}: {os.path.getsize(archive)} bytes, sha256 {digest}")
     return 0
 
