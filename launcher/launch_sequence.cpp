@@ -1,5 +1,6 @@
 #include "launch_sequence.h"
 
+#include "buffers.h"
 #include "command_line.h"
 #include "launch_plan.h"
 #include "launch_result.h"
@@ -10,8 +11,6 @@
 #include "spawn_runtime.h"
 
 namespace {
-
-constexpr int kTextLimit = 261;
 
 const char kSettingsFileName[] = "ORVA.INI";
 const char kRuntimeRegistryPath[] =

@@ -4,23 +4,12 @@
 // settings file beside the book would be looked for in a folder that does not exist.
 #pragma once
 
+#include "buffers.h"
+
 #include <windows.h>
 
-// The size of the launcher's path and text buffers, ANSI or Unicode: they take the longest path
-// the launcher accepts with room to spare.
-constexpr int kPathSize = 264;
 // GetModuleFileNameA's limit for the launcher's path: at most 259 characters.
 constexpr DWORD kOwnPathLimit = 260;
-
-// A kernel32 call that Windows 95 may lack, looked up at run time so that the program still loads
-// there; null where the system does not have it.
-FARPROC SystemCall(const char* name);
-
-template <typename F> F SystemFunction(const char* name) {
-    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(SystemCall(name)));
-}
-
-#define SYSTEM_CALL(name) SystemFunction<decltype(&name)>(#name)
 
 // The system calls that read the launcher's own path. Windows 95 and 98 lack the Unicode ones or
 // only stub them: a null entry is a call the system does not have. The ANSI call is never null.

@@ -7,6 +7,7 @@
 #include "own_path.h"
 #include "program_search.h"
 #include "project_version.h"
+#include "system_call.h"
 #include "trace.h"
 #include "unicode_path.h"
 

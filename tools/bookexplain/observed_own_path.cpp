@@ -4,6 +4,7 @@
 // file names of its own file alone.
 #include "explained_run.h"
 #include "own_path.h"
+#include "system_call.h"
 #include "trace.h"
 #include "unicode_path.h"
 

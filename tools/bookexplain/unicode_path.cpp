@@ -2,6 +2,7 @@
 
 #include "command_tail.h"
 #include "own_path.h"
+#include "system_call.h"
 
 namespace {
 

@@ -38,6 +38,7 @@
 // A text is a header byte h, h & 0x7F bytes, and with h & 0x80 a word: as many more of its last
 // byte. In a wide text a byte below 0xF0 is that character, 0xF0 to 0xFE one of a few characters
 // beyond Latin-1 (and a terminator, a backslash), and 0xFF takes the next word as the character.
+#include "buffers.h"
 #include "command_tail.h"
 #include "launch_sequence.h"
 #include "launcher_platform.h"
@@ -94,9 +95,6 @@ class Input {
     size_t size_;
     size_t at_ = 0;
 };
-
-// The launch sequence's limit for the texts it loads and reads.
-constexpr int kTextLimit = 261;
 
 std::string Terminated(const std::string& text) {
     return text.substr(0, text.find('\0'));
