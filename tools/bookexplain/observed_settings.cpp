@@ -3,6 +3,7 @@
 #include "explained_run.h"
 #include "import_slot.h"
 #include "real_call.h"
+#include "registry_reader.h"
 #include "trace.h"
 
 namespace {
@@ -12,24 +13,9 @@ const char kAdvapi32[] = "advapi32.dll";
 
 Text lastKeyName;
 
-struct RootName {
-    HKEY key;
-    const char* name;
-};
-
-const RootName kRootNames[] = {
-    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"},
-    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"},
-    {HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
-    {HKEY_USERS, "HKEY_USERS"},
-    {HKEY_PERFORMANCE_DATA, "HKEY_PERFORMANCE_DATA"},
-    {HKEY_CURRENT_CONFIG, "HKEY_CURRENT_CONFIG"},
-    {HKEY_DYN_DATA, "HKEY_DYN_DATA"},
-};
-
 Text KeyName(HKEY root, LPCSTR subKey) {
     Text name;
-    for (const RootName& row : kRootNames) {
+    for (const RegistryRoot& row : kRegistryRoots) {
         if (row.key == root)
             name = row.name;
     }
