@@ -73,21 +73,6 @@ TEST(UnquotedToken, IsTheFirstTokenWithoutItsQuotes) {
     }
 }
 
-// A double-byte character whose trail byte is 0x22 must not end a quoted name early.
-TEST(CommandTail, DoubleByteTrailQuoteStaysInQuotedName) {
-    BYTE lead = 0;
-    for (int b = 0x81; b < 0x100 && !lead; ++b) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(b)))
-            lead = static_cast<BYTE>(b);
-    }
-    if (!lead)
-        GTEST_SKIP() << "the ANSI code page has no lead bytes";
-    std::string line = "\"D:\\";
-    line += static_cast<char>(lead);
-    line += "\"X.EXE\" tail";
-    EXPECT_EQ(std::string(CommandTail(line.c_str())), "tail");
-}
-
 TEST(ShowValue, UsesStartupShowStateOnlyWhenFlagged) {
     STARTUPINFOA startup = {};
     startup.wShowWindow = SW_SHOWMINNOACTIVE;

@@ -11,7 +11,8 @@
 // failed resource call calls for; when a command line is not a program path the launch plan
 // names, a blank, the own path the launch sequence used in double quotes, a blank and the tail
 // exactly; when a program is started after another one was, a registry key is left open, or a
-// value is read from other places than the launcher's.
+// value is read from other places than the launcher's; or when the start-up code's scan of a
+// whole command line gives another tail than the line past its program name.
 //
 // The input's layout (make_seeds.py writes it):
 //   options  bits 0-1: 0 Windows 95 (the ANSI path call only), 1 NT, 2 NT without
@@ -19,7 +20,7 @@
 //            fails; bit 3: a path too long for its buffer is cut without its terminator
 //            (Windows XP); bit 4: the tail is the start-up code's scan of a whole command
 //            line; bits 5-6: the short form of the own path is given, fails, is the long path
-//            again, or is too long
+//            again, or is too long; bit 7: a double-byte code page (932's lead bytes)
 //   byte     GetShortPathNameA: fails, the path itself, upper-cased, too long, a fixed text
 //   text     the own path: ANSI on Windows 95, else wide
 //   text     the own path's short form (wide); text  GetShortPathNameA's fixed text
@@ -105,14 +106,16 @@ const DWORD kProcessErrors[] = {
     ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY,         ERROR_BAD_FORMAT,    ERROR_BAD_EXE_FORMAT,
     ERROR_SHARING_VIOLATION, ERROR_FILENAME_EXCED_RANGE};
 
-// Reads the machine; the tail goes to tail, and commandLine holds it when it is a scan's.
-void ReadMachine(Input& in, std::string* commandLine, const char** tail) {
+// Reads the machine; the tail goes to tail, and commandLine holds it, or the whole line when the
+// tail is the start-up code's scan of it (then *scanned).
+void ReadMachine(Input& in, std::string* commandLine, const char** tail, bool* scanned) {
     const BYTE options = in.byte();
     const int system = options & 3;
     platform.ansiFails = options & 4;
     platform.pathCut = options & 8 ? Cut::kUnterminated : Cut::kTerminated;
-    const bool scanned = options & 16;
+    *scanned = options & 16;
     const int shortForm = options >> 5 & 3;
+    platform.doubleByte = options & 128;
     platform.shortNames = static_cast<ShortNames>(in.byte() % 5);
     if (system == 0) {
         platform.ansiPath = Terminated(in.text());
@@ -178,7 +181,28 @@ void ReadMachine(Input& in, std::string* commandLine, const char** tail) {
     }
 
     *commandLine = Terminated(in.text());
-    *tail = scanned ? CommandTail(commandLine->c_str()) : commandLine->c_str();
+    *tail = *scanned ? CommandTail(commandLine->c_str()) : commandLine->c_str();
+}
+
+// The start-up code's scan, written out again: past a program name in double quotes to just past
+// its closing quote (a lead byte takes the byte after it, whatever it is), or past a bare one to
+// its first blank or control character; then past the blanks and control characters after it.
+std::string TailToExpect(const std::string& line) {
+    size_t at = 0;
+    if (!line.empty() && line[0] == '"') {
+        for (++at; at < line.size() && line[at] != '"'; ++at) {
+            if (LeadByte(line[at]) && at + 1 < line.size())
+                ++at;
+        }
+        if (at < line.size())
+            ++at;
+    } else {
+        while (at < line.size() && static_cast<BYTE>(line[at]) > ' ')
+            ++at;
+    }
+    while (at < line.size() && static_cast<BYTE>(line[at]) <= ' ')
+        ++at;
+    return line.substr(at);
 }
 
 // What the launch sequence must make of its own path (own_path.h).
@@ -394,7 +418,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input in(data, size);
     std::string commandLine;
     const char* tail;
-    ReadMachine(in, &commandLine, &tail);
+    bool scanned;
+    ReadMachine(in, &commandLine, &tail, &scanned);
+    if (scanned)
+        EXPECT_EQ(std::string(tail), TailToExpect(commandLine)) << "the tail of " << commandLine;
     const ExpectedOwnPath own = OwnPathToExpect();
     const int exitCode =
         BookLaunchMain(platform.instance, nullptr, tail, ShowValue(platform.startup));

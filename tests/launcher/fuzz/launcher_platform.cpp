@@ -238,8 +238,13 @@ INT WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, INT len
     return Converted(wide, count, out, size, AnsiChar);
 }
 
-BOOL WINAPI IsDBCSLeadByte(BYTE) {
-    return FALSE;
+bool LeadByte(char c) {
+    const BYTE b = static_cast<BYTE>(c);
+    return platform.doubleByte && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
+}
+
+BOOL WINAPI IsDBCSLeadByte(BYTE b) {
+    return LeadByte(static_cast<char>(b));
 }
 
 LPSTR WINAPI CharUpperA(LPSTR text) {
