@@ -109,6 +109,8 @@ int BookLaunchMain(HINSTANCE instance, HINSTANCE, const char* tail, int) {
         return ShowInternalError(instance, launch.own.shown, IDS_NO_MODULE_NAME);
     case kOwnPathUnspellable:
         return ShowStartFailure(instance, launch.own.shown, IDS_UNSPELLABLE_FOLDER);
+    case kOwnPathTooLong:
+        return ShowStartFailure(instance, launch.own.shown, IDS_FOLDER_PATH_TOO_LONG);
     case kOwnPathRead:
         break;
     }

@@ -1,5 +1,6 @@
-// The whole launch sequence for a book whose folder the code page cannot spell, with the system
-// calls that read the launcher's path, start a program or show a message answered here.
+// The whole launch sequence for a book whose folder the code page cannot spell, or whose path is
+// too long for the ANSI call, with the system calls that read the launcher's path, start a
+// program or show a message answered here.
 #include "import_slot.h"
 #include "launch_sequence.h"
 #include "own_path.h"
@@ -11,27 +12,38 @@
 
 namespace {
 
-const char kMangledPath[] = "C:\\?????\\TOUR.EXE";
 const wchar_t kUnicodePath[] = L"C:\\\u041a\u043d\u0438\u0433\u0438\\TOUR.EXE";
 
+// The paths the system holds: what the ANSI call makes of the Unicode one, and its short form.
+std::string ansiPath;
+std::wstring unicodePath;
 const wchar_t* shortForm; // null: the short-name call fails
 std::vector<std::string> started;
 std::vector<std::pair<std::string, std::string>> shown; // caption, text
 
+// A path that does not fit is cut to size - 1 characters, and the result is size.
+template <typename Char>
+DWORD ModuleFileName(const std::basic_string<Char>& path, Char* out, DWORD size) {
+    DWORD copied = static_cast<DWORD>(path.copy(out, size - 1));
+    out[copied] = 0;
+    return path.size() < size ? copied : size;
+}
+
 DWORD WINAPI AnsiModuleFileName(HMODULE, LPSTR out, DWORD size) {
-    lstrcpynA(out, kMangledPath, static_cast<int>(size));
-    return static_cast<DWORD>(lstrlenA(out));
+    return ModuleFileName(ansiPath, out, size);
 }
 
 DWORD WINAPI UnicodeModuleFileName(HMODULE, LPWSTR out, DWORD size) {
-    lstrcpynW(out, kUnicodePath, static_cast<int>(size));
-    return static_cast<DWORD>(lstrlenW(out));
+    return ModuleFileName(unicodePath, out, size);
 }
 
-DWORD WINAPI UnicodeShortPathName(LPCWSTR, LPWSTR out, DWORD size) {
+// A path past MAX_PATH comes behind the long-path prefix, and so does its short form.
+DWORD WINAPI UnicodeShortPathName(LPCWSTR path, LPWSTR out, DWORD size) {
+    const std::wstring prefix = unicodePath.size() >= MAX_PATH ? L"\\\\?\\" : L"";
+    EXPECT_EQ(std::wstring(path), prefix + unicodePath);
     if (!shortForm)
         return 0;
-    lstrcpynW(out, shortForm, static_cast<int>(size));
+    lstrcpynW(out, (prefix + shortForm).c_str(), static_cast<int>(size));
     return static_cast<DWORD>(lstrlenW(out));
 }
 
@@ -61,6 +73,9 @@ OwnPathCalls SystemOwnPathCalls() {
 namespace {
 
 int RunLauncher() {
+    ansiPath.clear();
+    for (wchar_t c : unicodePath)
+        ansiPath += c < 0x100 ? static_cast<char>(c) : '?';
     started.clear();
     shown.clear();
     return BookLaunchMain(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWDEFAULT);
@@ -69,6 +84,7 @@ int RunLauncher() {
 } // namespace
 
 TEST(UnspellableFolder, WithoutAShortFormNothingStartsAndTheMessageSaysWhy) {
+    unicodePath = kUnicodePath;
     shortForm = nullptr;
     EXPECT_EQ(RunLauncher(), 2);
     EXPECT_TRUE(started.empty());
@@ -81,6 +97,7 @@ TEST(UnspellableFolder, WithoutAShortFormNothingStartsAndTheMessageSaysWhy) {
 }
 
 TEST(UnspellableFolder, EveryAttemptPassesTheShortForm) {
+    unicodePath = kUnicodePath;
     shortForm = L"C:\\____~3OC\\TOUR.EXE";
     EXPECT_EQ(RunLauncher(), 2);
     ASSERT_FALSE(started.empty());
@@ -91,4 +108,42 @@ TEST(UnspellableFolder, EveryAttemptPassesTheShortForm) {
     }
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].first, "TOUR Startup System");
+}
+
+namespace {
+
+// Eight folders of 44 characters.
+std::wstring DeepPath(const std::wstring& name) {
+    std::wstring path = L"C:";
+    for (int i = 1; i <= 8; ++i)
+        path += L"\\Kapitel_" + std::to_wstring(i) + L"_Eine_lange_Ueberschrift_mit_Inhalt";
+    return path + L"\\" + name;
+}
+
+} // namespace
+
+TEST(DeepFolder, WithoutAShortFormNothingStartsAndTheMessageSaysWhy) {
+    unicodePath = DeepPath(L"TOUR.EXE");
+    shortForm = nullptr;
+    EXPECT_EQ(RunLauncher(), 2);
+    EXPECT_TRUE(started.empty());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, "TOUR Startup System");
+    EXPECT_EQ(shown[0].second,
+              "The path of the folder that holds this book is too long to be passed to the "
+              "Vellora runtime system.\r\nPlease move the book to a folder with a shorter path, "
+              "such as C:\\Books.");
+}
+
+TEST(DeepFolder, EveryAttemptPassesTheShortForm) {
+    unicodePath = DeepPath(L"Caf\u00e9 Tour Guide.exe");
+    shortForm = L"C:\\KAPITE~1\\KAPITE~2\\CAFTOU~1.EXE";
+    EXPECT_EQ(RunLauncher(), 2);
+    ASSERT_FALSE(started.empty());
+    for (const std::string& line : started) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(line.find(" \"C:\\KAPITE~1\\KAPITE~2\\CAFTOU~1.EXE\" "), std::string::npos);
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, "Caf\xe9 Tour Guide Startup System");
 }

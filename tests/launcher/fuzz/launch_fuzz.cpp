@@ -218,17 +218,28 @@ bool SpelledWithinTheLimit(const WideText& wide) {
 
 ExpectedOwnPath OwnPathToExpect() {
     const LauncherPlatform& p = platform;
-    if (p.ansiFails || p.ansiPath.empty() || p.ansiPath.size() >= kOwnPathLimit)
+    // The ANSI call cuts a path of kOwnPathLimit characters or more.
+    const bool cut = p.ansiPath.size() >= kOwnPathLimit;
+    const bool unicode = p.hasModuleFileNameW && !p.unicodeFails && !p.unicodePath.empty() &&
+                         p.unicodePath.size() < kLongPathSize;
+    if (p.ansiFails || p.ansiPath.empty() || (cut && !unicode))
         return {kOwnPathUnreadable, "", ""};
-    if (!p.hasModuleFileNameW || p.unicodeFails || p.unicodePath.empty() ||
-        Spellable(p.unicodePath))
+    if (!cut && (!unicode || Spellable(p.unicodePath)))
         return {kOwnPathRead, p.ansiPath, p.ansiPath};
-    ExpectedOwnPath expected{kOwnPathUnspellable, "", p.ansiPath};
-    if (p.hasShortPathNameW && !p.shortFails && !p.shortTooLong && !p.shortPath.empty() &&
-        p.shortPath.size() < static_cast<size_t>(kPathSize) && SpelledWithinTheLimit(p.shortPath))
-        expected = {kOwnPathRead, AnsiOf(p.shortPath), AnsiOf(p.shortPath)};
-    // Captions keep the book's long file name where the code page spells it.
+    // Captions take the book's own file name: from the ANSI path, or where that was cut, as the
+    // code page spells it, '?' and all.
     const WideText name = p.unicodePath.substr(p.unicodePath.rfind(u'\\') + 1);
+    ExpectedOwnPath expected{kOwnPathUnspellable, "", p.ansiPath};
+    if (cut)
+        expected = {kOwnPathTooLong, "", name.size() < kOwnPathLimit ? AnsiOf(name) : ""};
+    // A path past MAX_PATH has a short form only on a drive, behind the long-path prefix.
+    const WideText& path = p.unicodePath;
+    const bool reachable = path.size() < MAX_PATH || (path[1] == ':' && path[2] == '\\');
+    if (p.hasShortPathNameW && reachable && !p.shortFails && !p.shortTooLong &&
+        !p.shortPath.empty() && p.shortPath.size() < static_cast<size_t>(kPathSize) &&
+        SpelledWithinTheLimit(p.shortPath))
+        expected = {kOwnPathRead, AnsiOf(p.shortPath), AnsiOf(p.shortPath)};
+    // They keep the book's long file name where the code page spells it.
     if (SpelledWithinTheLimit(name))
         expected.shown = AnsiOf(name);
     return expected;
@@ -404,6 +415,10 @@ void CheckOutcome(int exitCode, const ExpectedOwnPath& own, const char* tail) {
     } else if (own.status == kOwnPathUnspellable) {
         EXPECT_TRUE(processes.empty()) << "started with a path that names no file";
         EXPECT_TRUE(MessageOf(message.text, IDS_UNSPELLABLE_FOLDER, IDS_UNSPELLABLE_FOLDER))
+            << message.text;
+    } else if (own.status == kOwnPathTooLong) {
+        EXPECT_TRUE(processes.empty()) << "started with a path that was cut";
+        EXPECT_TRUE(MessageOf(message.text, IDS_FOLDER_PATH_TOO_LONG, IDS_FOLDER_PATH_TOO_LONG))
             << message.text;
     } else {
         EXPECT_TRUE(MessageOf(message.text, IDS_LAUNCH_NO_MEMORY, IDS_UNSPELLABLE_FOLDER))
