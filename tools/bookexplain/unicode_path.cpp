@@ -23,14 +23,14 @@ bool UnicodeFirstArgument(WCHAR* out) {
     if (!line || !fullPath)
         return false;
     Token<WCHAR> token = UnquotedToken(CommandTail(line));
-    static WCHAR argument[kPathSize];
-    if (token.end <= token.start || token.end - token.start >= kPathSize)
+    static WCHAR argument[kLongPathSize];
+    if (token.end <= token.start || token.end - token.start >= static_cast<int>(kLongPathSize))
         return false;
     for (int i = 0; i < token.end - token.start; ++i)
         argument[i] = token.start[i];
     argument[token.end - token.start] = L'\0';
-    DWORD length = fullPath(argument, kPathSize, out, nullptr);
-    return length > 0 && length < static_cast<DWORD>(kPathSize);
+    DWORD length = fullPath(argument, kLongPathSize, out, nullptr);
+    return length > 0 && length < kLongPathSize;
 }
 
 Text AnsiForm(const WCHAR* path) {

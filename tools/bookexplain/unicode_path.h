@@ -8,9 +8,8 @@
 #include <windows.h>
 
 // The full Unicode path of the first argument on this process's command line, found as the ANSI
-// command line's first argument is, in out (kPathSize characters, the launcher's size: a longer
-// path does not fit its buffers either); false where the system has no Unicode command line or
-// path.
+// command line's first argument is, in out (kLongPathSize characters, as the launcher reads its
+// own); false where the system has no Unicode command line or path.
 bool UnicodeFirstArgument(WCHAR* out);
 
 // The ANSI text the system's A calls give for path: characters outside the code page become '?'
