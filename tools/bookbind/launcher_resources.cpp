@@ -61,9 +61,8 @@ std::optional<std::uint32_t> readBookLocation(const Bytes& bytes, const PeImage&
 }
 
 bool isCarriedStringId(std::uint16_t id) {
-    return id != IDS_LAUNCH_COMMAND_TOO_LONG && id != IDS_UNSPELLABLE_FOLDER &&
-           std::find(std::begin(kLoadedStringIds), std::end(kLoadedStringIds), id) !=
-               std::end(kLoadedStringIds);
+    return std::find(std::begin(kLoadedStringIds), std::end(kLoadedStringIds), id) !=
+           std::end(kLoadedStringIds);
 }
 
 } // namespace bookbind

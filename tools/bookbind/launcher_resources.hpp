@@ -48,11 +48,9 @@ std::vector<ResourceData> findRcdata(const PeImage& image, const char* name,
 std::optional<std::uint32_t> readBookLocation(const Bytes& bytes, const PeImage& image);
 
 // The launcher's string ids whose texts upgrade carries from an older
-// compiled book: every one the launcher loads but IDS_LAUNCH_COMMAND_TOO_LONG
-// and IDS_UNSPELLABLE_FOLDER, texts this launcher added for refusals of its
-// own, which older launchers lack. Those two the upgraded book has as this
-// launcher has them, in every language of the old file's block, and neither
-// upgrade's account nor show lists them.
+// compiled book: every one the launcher loads, so that a book keeps its own
+// words, translations included. Ids an older file lacks keep this launcher's
+// texts.
 bool isCarriedStringId(std::uint16_t id);
 
 } // namespace bookbind
