@@ -4,6 +4,7 @@
 #include "own_path.h"
 #include "system_call.h"
 #include "unicode_path.h"
+#include "unicode_text.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "system_call.h"
 #include "trace.h"
 #include "unicode_path.h"
+#include "unicode_text.h"
 
 extern const char kProgramName[] = "bookexplain";
 

@@ -7,6 +7,7 @@
 #include "system_call.h"
 #include "trace.h"
 #include "unicode_path.h"
+#include "unicode_text.h"
 
 namespace {
 
