@@ -85,8 +85,10 @@ int Explain() {
     }
     explained.book = LoadBook(book);
     if (!explained.book) {
-        Print(STD_ERROR_HANDLE, "bookexplain: cannot read " + BookText() +
-                                    " as a Windows program: " + ErrorText(GetLastError()) + "\r\n");
+        DWORD error = GetLastError();
+        Text name = BookText();
+        Print(STD_ERROR_HANDLE, "bookexplain: cannot read " + name +
+                                    " as a Windows program: " + ErrorText(error, name) + "\r\n");
         return 1;
     }
     explained.searchPath = ProgramSearchPath(FolderOf(StartedAs()));

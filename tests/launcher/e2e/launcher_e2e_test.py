@@ -704,7 +704,9 @@ class Report(ExplainedCase):
               ("  result", "fails: error 2"),
               ("resource", "ZZZVLBALTPATH: 160 bytes: flags 0x00000000, program name [VL60RUN]"),
               ("CreateProcessA", '[VL60RUN "C:\\e2e\\books\\TOUR.EXE" ]'),
-              ("win.ini value", "section [extensions], key [vlb]: none"),
+              ("win.ini value", "section [extensions], key [vlb]: none, read from the "
+                                "registry: this system keeps win.ini's [extensions] in [" +
+                                EXTENSIONS.replace("HKCU", "HKEY_CURRENT_USER") + "]"),
               ("settings value", "section [Vellora Load Information], key [VL60] of "
                                  "[C:\\e2e\\books\\ORVA.INI]: [C:\\e2e\\full\\VL60.EXE]"),
               ("CreateProcessA", '[C:\\e2e\\full\\VL60.EXE "C:\\e2e\\books\\TOUR.EXE" ]'),
@@ -729,7 +731,18 @@ class Report(ExplainedCase):
                 self.reset()
                 setup()
                 self.book(launcher, *options)
-                self.assert_steps(self.explain(launcher), expected)
+                output = self.explain(launcher)
+                self.assert_steps(output, expected)
+                # Error texts name what they are about instead of leaving an insert unfilled.
+                self.assertNotIn(b"%1", output)
+
+    def test_error_texts_name_their_file(self):
+        self.guard_setup()
+        launcher = self.book("C:\\e2e\\rt\\VL60.EXE")
+        results = [text for label, text in report_lines(self.explain(launcher))
+                   if label == "  result" and "error 193" in text]
+        self.assertEqual(len(results), 1)
+        self.assertIn("C:\\e2e\\rt\\VL60RUN.EXE", results[0])
 
     def fallback_setup(self):
         self.assertEqual(reg("add", APP_PATHS, "/ve", "/d", "C:\\e2e\\app\\VL60.EXE", "/f"), 0)
