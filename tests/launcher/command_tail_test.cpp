@@ -1,19 +1,10 @@
 #include "command_tail.h"
 
+#include "code_page_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace {
-
-std::wstring Widened(const std::string& ansi) {
-    std::wstring wide(ansi.size(), L'\0');
-    wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0],
-                                    static_cast<int>(wide.size())));
-    return wide;
-}
-
-} // namespace
 
 // The scan is the same for the Unicode command line, where bookexplain finds its book.
 TEST(CommandTail, SkipsProgramNameAndBlanks) {

@@ -2,6 +2,8 @@
 // with it. The program runs with Wine's code page set to 932 (Japanese) by its locale.
 #include "command_tail.h"
 
+#include "code_page_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,13 +12,6 @@ namespace {
 
 // "表" in code page 932: its trail byte is a backslash.
 const char kHyou[] = "\x95\x5c";
-
-std::wstring Widened(const std::string& ansi) {
-    std::wstring wide(ansi.size(), L'\0');
-    wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0],
-                                    static_cast<int>(wide.size())));
-    return wide;
-}
 
 } // namespace
 

@@ -83,33 +83,6 @@ int RunLauncher() {
 
 } // namespace
 
-TEST(UnspellableFolder, WithoutAShortFormNothingStartsAndTheMessageSaysWhy) {
-    unicodePath = kUnicodePath;
-    shortForm = nullptr;
-    EXPECT_EQ(RunLauncher(), 2);
-    EXPECT_TRUE(started.empty());
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].first, "TOUR Startup System");
-    EXPECT_EQ(shown[0].second,
-              "The name of the folder that holds this book cannot be passed to the Vellora runtime "
-              "system.\r\nPlease move the book to a folder whose name uses only plain letters, "
-              "such as C:\\Books.");
-}
-
-TEST(UnspellableFolder, EveryAttemptPassesTheShortForm) {
-    unicodePath = kUnicodePath;
-    shortForm = L"C:\\____~3OC\\TOUR.EXE";
-    EXPECT_EQ(RunLauncher(), 2);
-    ASSERT_FALSE(started.empty());
-    for (const std::string& line : started) {
-        SCOPED_TRACE(line);
-        EXPECT_NE(line.find(" \"C:\\____~3OC\\TOUR.EXE\" "), std::string::npos);
-        EXPECT_EQ(line.find('?'), std::string::npos);
-    }
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].first, "TOUR Startup System");
-}
-
 namespace {
 
 // Eight folders of 44 characters.
@@ -120,30 +93,66 @@ std::wstring DeepPath(const std::wstring& name) {
     return path + L"\\" + name;
 }
 
+const char kUnspellable[] =
+    "The name of the folder that holds this book cannot be passed to the Vellora runtime "
+    "system.\r\nPlease move the book to a folder whose name uses only plain letters, such as "
+    "C:\\Books.";
+const char kTooLong[] =
+    "The path of the folder that holds this book is too long to be passed to the Vellora "
+    "runtime system.\r\nPlease move the book to a folder with a shorter path, such as "
+    "C:\\Books.";
+
 } // namespace
 
-TEST(DeepFolder, WithoutAShortFormNothingStartsAndTheMessageSaysWhy) {
-    unicodePath = DeepPath(L"TOUR.EXE");
-    shortForm = nullptr;
-    EXPECT_EQ(RunLauncher(), 2);
-    EXPECT_TRUE(started.empty());
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].first, "TOUR Startup System");
-    EXPECT_EQ(shown[0].second,
-              "The path of the folder that holds this book is too long to be passed to the "
-              "Vellora runtime system.\r\nPlease move the book to a folder with a shorter path, "
-              "such as C:\\Books.");
+TEST(OwnPathTheAnsiCallsCannotTake, WithoutAShortFormNothingStartsAndTheMessageSaysWhy) {
+    struct Case {
+        const char* name;
+        std::wstring path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unspellable folder", kUnicodePath, kUnspellable},
+        {"folder path too long for the ANSI call", DeepPath(L"TOUR.EXE"), kTooLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unicodePath = c.path;
+        shortForm = nullptr;
+        EXPECT_EQ(RunLauncher(), 2);
+        EXPECT_TRUE(started.empty());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].first, "TOUR Startup System");
+        EXPECT_EQ(shown[0].second, c.message);
+    }
 }
 
-TEST(DeepFolder, EveryAttemptPassesTheShortForm) {
-    unicodePath = DeepPath(L"Caf\u00e9 Tour Guide.exe");
-    shortForm = L"C:\\KAPITE~1\\KAPITE~2\\CAFTOU~1.EXE";
-    EXPECT_EQ(RunLauncher(), 2);
-    ASSERT_FALSE(started.empty());
-    for (const std::string& line : started) {
-        SCOPED_TRACE(line);
-        EXPECT_NE(line.find(" \"C:\\KAPITE~1\\KAPITE~2\\CAFTOU~1.EXE\" "), std::string::npos);
+TEST(OwnPathTheAnsiCallsCannotTake, EveryAttemptPassesTheShortForm) {
+    struct Case {
+        const char* name;
+        std::wstring path;
+        const wchar_t* shortForm;
+        std::string quoted;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {"unspellable folder", kUnicodePath, L"C:\\____~3OC\\TOUR.EXE",
+         " \"C:\\____~3OC\\TOUR.EXE\" ", "TOUR Startup System"},
+        {"folder path too long for the ANSI call", DeepPath(L"Caf\u00e9 Tour Guide.exe"),
+         L"C:\\KAPITE~1\\KAPITE~2\\CAFTOU~1.EXE", " \"C:\\KAPITE~1\\KAPITE~2\\CAFTOU~1.EXE\" ",
+         "Caf\xe9 Tour Guide Startup System"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unicodePath = c.path;
+        shortForm = c.shortForm;
+        EXPECT_EQ(RunLauncher(), 2);
+        ASSERT_FALSE(started.empty());
+        for (const std::string& line : started) {
+            SCOPED_TRACE(line);
+            EXPECT_NE(line.find(c.quoted), std::string::npos);
+            EXPECT_EQ(line.find('?'), std::string::npos);
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].first, c.caption);
     }
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].first, "Caf\xe9 Tour Guide Startup System");
 }

@@ -2,6 +2,8 @@
 // expanded, and names the ANSI code page cannot spell opened through their short forms.
 #include "arguments.h"
 
+#include "code_page_text.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,21 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::wstring Widened(const std::string& ansi) {
-    std::wstring wide(ansi.size(), L'\0');
-    wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0],
-                                    static_cast<int>(wide.size())));
-    return wide;
-}
-
-std::string Ansi(const std::wstring& wide) {
-    std::string ansi(4 * wide.size() + 1, '\0');
-    ansi.resize(WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &ansi[0],
-                                    static_cast<int>(ansi.size()), nullptr, nullptr) -
-                1);
-    return ansi;
-}
 
 std::vector<std::string> Shown(const List<NamedFile>& files) {
     std::vector<std::string> shown;
@@ -97,7 +84,7 @@ TEST(UnicodeArguments, OpensWhatTheCodePageCannotSpellByItsShortForm) {
     ASSERT_EQ(GetACP(), 1252u);
     const std::wstring books = L"soundcheck-\u041a\u043d\u0438\u0433\u0438";
     const Folder folder(books, {L"b.wav", L"A.wav", L"\u0417\u0432\u0443\u043a.wav"});
-    const std::string shownFolder = Ansi(folder.path().substr(0, folder.path().size() - 5)) +
+    const std::string shownFolder = Narrowed(folder.path().substr(0, folder.path().size() - 5)) +
                                     "<U+041A><U+043D><U+0438><U+0433><U+0438>";
     const std::wstring line = L"soundcheck \"" + folder.path() + L"\\b.wav\" \"" + folder.path() +
                               L"\\*.wav\" \"" + folder.path() + L"\\*.wave\"";
@@ -126,7 +113,7 @@ TEST(UnicodeArguments, KeepsWhatTheCodePageSpells) {
     const std::wstring line = L"soundcheck " + folder.path() + L"\\*.wav";
     const List<NamedFile> files = ExpandedUnicodeArguments(line.c_str());
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_STREQ(files[0].shown.c_str(), Ansi(folder.path() + L"\\T\u00f6ne.wav").c_str());
+    EXPECT_STREQ(files[0].shown.c_str(), Narrowed(folder.path() + L"\\T\u00f6ne.wav").c_str());
     EXPECT_STREQ(files[0].path.c_str(), files[0].shown.c_str());
 }
 

@@ -188,10 +188,10 @@ DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR out, DWORD size) {
 DWORD WINAPI GetShortPathNameW(LPCWSTR path, LPWSTR out, DWORD size) {
     const WideText prefix = kLongPathPrefix;
     const WideText& own = platform.unicodePath;
-    const bool prefixed = WideText(path).compare(0, prefix.size(), prefix) == 0;
+    const WideText asked = path;
+    const bool prefixed = asked == prefix + own;
     const bool lengthy = own.size() >= MAX_PATH;
-    EXPECT_TRUE(WideText(prefixed ? path + prefix.size() : path) == own)
-        << "the short form of another path";
+    EXPECT_TRUE(prefixed || asked == own) << "the short form of another path";
     EXPECT_EQ(prefixed, lengthy && own[1] == ':' && own[2] == '\\')
         << "the long-path prefix where it does not belong, or none where it does";
     EXPECT_LE(size, static_cast<DWORD>(kPathSize));
