@@ -6,7 +6,8 @@ namespace {
 
 constexpr int kPrefixLength = sizeof kLongPathPrefix / sizeof kLongPathPrefix[0] - 1;
 
-// A path's wide form with its terminator.
+// The own path's wide form, the same behind the long-path prefix, its short form, and an ANSI
+// text read back; each with its terminator.
 WCHAR unicodePath[kLongPathSize];
 WCHAR prefixedPath[kPrefixLength + kLongPathSize];
 WCHAR shortUnicodePath[kPathSize];
