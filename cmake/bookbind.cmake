@@ -2,7 +2,8 @@
 # users (tools/bookbind) and here for the build host, where the launcher's
 # post-link step and the host-side tests run it.
 set(BOOKBIND_DIR ${PROJECT_SOURCE_DIR}/tools/bookbind)
-# The launcher's resource names and string ids, from the header it is built from.
+# The launcher's resource names, path-resource layout and string ids, from the headers it is
+# built from.
 set(BOOKBIND_LAUNCHER_DIR ${PROJECT_SOURCE_DIR}/launcher)
 # Everything but the command line, which the fuzz targets build on as well.
 set(BOOKBIND_LIBRARY_SOURCES
@@ -39,6 +40,8 @@ set(BOOKBIND_HEADERS
     ${BOOKBIND_DIR}/string_table.hpp
     ${BOOKBIND_DIR}/text_encoding.hpp
     ${BOOKBIND_DIR}/version_block.hpp
+    ${BOOKBIND_LAUNCHER_DIR}/loaded_strings.h
+    ${BOOKBIND_LAUNCHER_DIR}/path_resource_layout.h
     ${BOOKBIND_LAUNCHER_DIR}/resource_ids.h)
 
 find_program(HOST_CXX NAMES c++ g++ REQUIRED)

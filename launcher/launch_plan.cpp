@@ -3,13 +3,13 @@
 #include "text.h"
 
 bool ParsePathResource(const void* data, DWORD size, PathResource* out) {
-    if (size < 4)
+    if (size < kProgramNameOffset)
         return false;
     const BYTE* bytes = static_cast<const BYTE*>(data);
     out->flags = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<DWORD>(bytes[3]) << 24;
-    out->name = reinterpret_cast<const char*>(bytes + 4);
+    out->name = reinterpret_cast<const char*>(bytes + kProgramNameOffset);
     DWORD length = 0;
-    while (length < size - 4 && out->name[length])
+    while (length < size - kProgramNameOffset && out->name[length])
         ++length;
     out->nameLength = length;
     return true;

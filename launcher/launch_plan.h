@@ -2,17 +2,16 @@
 // association and the settings file's full program path.
 #pragma once
 
+#include "path_resource_layout.h"
+
 #include <windows.h>
 
-// A path resource: a 32-bit little-endian flag word, then the program name.
+// A path resource as the launcher reads it (path_resource_layout.h).
 struct PathResource {
     DWORD flags;
     const char* name; // not necessarily terminated: bounded by nameLength
     DWORD nameLength;
 };
-
-// Bit 0: the name is taken relative to the launcher's drive instead of the runtime directory.
-constexpr DWORD kLauncherDriveBit = 1;
 
 // Reads the resource within its size; false when it is too short for the flag word.
 bool ParsePathResource(const void* data, DWORD size, PathResource* out);

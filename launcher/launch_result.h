@@ -14,6 +14,19 @@ constexpr UINT kLaunchOutOfMemory = 8;
 constexpr UINT kLaunchBadFormat = 11;
 constexpr UINT kLaunchStarted = 65535;
 
+// The rest of WinExec's failure numbers: the launch sequence never gives them, but each has a
+// message of its own.
+constexpr UINT kLaunchWinExec6 = 6;
+constexpr UINT kLaunchWindowsVersion = 10;
+constexpr UINT kLaunchOperatingSystem = 12;
+constexpr UINT kLaunchWinExec13 = 13;
+constexpr UINT kLaunchWinExec14 = 14;
+constexpr UINT kLaunchWinExec15 = 15;
+constexpr UINT kLaunchWinExec16 = 16;
+constexpr UINT kLaunchWinExec19 = 19;
+constexpr UINT kLaunchWinExec20 = 20;
+constexpr UINT kLaunchWinExec21 = 21;
+
 inline bool LaunchSucceeded(UINT result) {
     return result >= 32;
 }

@@ -1,5 +1,6 @@
 #include "launch_sequence.h"
 
+#include "buffers.h"
 #include "command_line.h"
 #include "launch_plan.h"
 #include "launch_result.h"
@@ -10,8 +11,6 @@
 #include "spawn_runtime.h"
 
 namespace {
-
-constexpr int kTextLimit = 261;
 
 const char kSettingsFileName[] = "ORVA.INI";
 const char kRuntimeRegistryPath[] =
@@ -110,6 +109,8 @@ int BookLaunchMain(HINSTANCE instance, HINSTANCE, const char* tail, int) {
         return ShowInternalError(instance, launch.own.shown, IDS_NO_MODULE_NAME);
     case kOwnPathUnspellable:
         return ShowStartFailure(instance, launch.own.shown, IDS_UNSPELLABLE_FOLDER);
+    case kOwnPathTooLong:
+        return ShowStartFailure(instance, launch.own.shown, IDS_FOLDER_PATH_TOO_LONG);
     case kOwnPathRead:
         break;
     }

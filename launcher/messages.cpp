@@ -12,15 +12,23 @@ struct ResultMessage {
 };
 
 const ResultMessage kResultMessages[] = {
-    {0, IDS_LAUNCH_NO_MEMORY},      {kLaunchCommandTooLong, IDS_LAUNCH_COMMAND_TOO_LONG},
-    {2, IDS_LAUNCH_FILE_NOT_FOUND}, {3, IDS_LAUNCH_PATH_NOT_FOUND},
-    {5, IDS_LAUNCH_ACCESS_DENIED},  {6, IDS_LAUNCH_WINEXEC_6},
-    {8, IDS_LAUNCH_OUT_OF_MEMORY},  {10, IDS_LAUNCH_WINDOWS_VERSION},
-    {11, IDS_LAUNCH_CORRUPT},       {12, IDS_LAUNCH_OPERATING_SYSTEM},
-    {13, IDS_LAUNCH_WINEXEC_13},    {14, IDS_LAUNCH_WINEXEC_14},
-    {15, IDS_LAUNCH_WINEXEC_15},    {16, IDS_LAUNCH_WINEXEC_16},
-    {19, IDS_LAUNCH_WINEXEC_19},    {20, IDS_LAUNCH_WINEXEC_20},
-    {21, IDS_LAUNCH_WINEXEC_21},
+    {kLaunchNoMemory, IDS_LAUNCH_NO_MEMORY},
+    {kLaunchCommandTooLong, IDS_LAUNCH_COMMAND_TOO_LONG},
+    {kLaunchFileNotFound, IDS_LAUNCH_FILE_NOT_FOUND},
+    {kLaunchPathNotFound, IDS_LAUNCH_PATH_NOT_FOUND},
+    {kLaunchAccessDenied, IDS_LAUNCH_ACCESS_DENIED},
+    {kLaunchWinExec6, IDS_LAUNCH_WINEXEC_6},
+    {kLaunchOutOfMemory, IDS_LAUNCH_OUT_OF_MEMORY},
+    {kLaunchWindowsVersion, IDS_LAUNCH_WINDOWS_VERSION},
+    {kLaunchBadFormat, IDS_LAUNCH_CORRUPT},
+    {kLaunchOperatingSystem, IDS_LAUNCH_OPERATING_SYSTEM},
+    {kLaunchWinExec13, IDS_LAUNCH_WINEXEC_13},
+    {kLaunchWinExec14, IDS_LAUNCH_WINEXEC_14},
+    {kLaunchWinExec15, IDS_LAUNCH_WINEXEC_15},
+    {kLaunchWinExec16, IDS_LAUNCH_WINEXEC_16},
+    {kLaunchWinExec19, IDS_LAUNCH_WINEXEC_19},
+    {kLaunchWinExec20, IDS_LAUNCH_WINEXEC_20},
+    {kLaunchWinExec21, IDS_LAUNCH_WINEXEC_21},
 };
 
 // The file-name part after the last backslash, at most kCaptionSize - 1 characters, without

@@ -4,8 +4,12 @@
 
 namespace {
 
-// A path's wide form with its terminator.
-WCHAR unicodePath[kPathSize];
+constexpr int kPrefixLength = sizeof kLongPathPrefix / sizeof kLongPathPrefix[0] - 1;
+
+// The own path's wide form, the same behind the long-path prefix, its short form, and an ANSI
+// text read back; each with its terminator.
+WCHAR unicodePath[kLongPathSize];
+WCHAR prefixedPath[kPrefixLength + kLongPathSize];
 WCHAR shortUnicodePath[kPathSize];
 WCHAR readBack[kPathSize];
 
@@ -17,16 +21,38 @@ bool SameWide(const WCHAR* a, const WCHAR* b) {
     return false;
 }
 
-// Captions show the book's own file name where the code page can spell it, so that a long name
-// the user knows does not turn into its 8.3 form; otherwise shown stays as it is.
-void KeepSpellableName(const WCHAR* longPath, char* shown) {
-    static char spelled[kPathSize];
+// Forwards, so that a text may move to the front of its own buffer.
+void CopyWide(WCHAR* to, const WCHAR* from, DWORD count) {
+    for (DWORD i = 0; i < count; ++i)
+        to[i] = from[i];
+}
+
+bool StartsWithPrefix(const WCHAR* path) {
+    for (int i = 0; i < kPrefixLength; ++i) {
+        if (path[i] != kLongPathPrefix[i])
+            return false;
+    }
+    return true;
+}
+
+// The book's own file name in the code page, in out (kPathSize bytes); empty when it is too long.
+AnsiSpelling SpellName(const WCHAR* longPath, char* out) {
     const WCHAR* name = longPath;
     for (const WCHAR* p = longPath; *p; ++p) {
         if (*p == L'\\')
             name = p + 1;
     }
-    if (SpellInAnsi(name, spelled) == kSpelledExactly)
+    AnsiSpelling spelling = SpellInAnsi(name, out);
+    if (spelling == kSpelledTooLong)
+        out[0] = '\0';
+    return spelling;
+}
+
+// Captions show the book's own file name where the code page can spell it, so that a long name
+// the user knows does not turn into its 8.3 form; otherwise shown stays as it is.
+void KeepSpellableName(const WCHAR* longPath, char* shown) {
+    static char spelled[kPathSize];
+    if (SpellName(longPath, spelled) == kSpelledExactly)
         CopyBytes(shown, spelled, TextLength(spelled) + 1);
 }
 
@@ -44,25 +70,51 @@ AnsiSpelling SpellInAnsi(const WCHAR* wide, char* out) {
     return SpellsExactly(out, wide) ? kSpelledExactly : kSpelledWrongly;
 }
 
+const WCHAR* WithoutLongPathPrefix(const WCHAR* path) {
+    return StartsWithPrefix(path) ? path + kPrefixLength : path;
+}
+
 bool ShortUnicodeForm(const OwnPathCalls& calls, const WCHAR* path, WCHAR* out) {
-    DWORD length = calls.getShortPathNameW ? calls.getShortPathNameW(path, out, kPathSize) : 0;
-    return length != 0 && length < kPathSize;
+    if (!calls.getShortPathNameW)
+        return false;
+    DWORD length = 0;
+    while (path[length])
+        ++length;
+    const WCHAR* asked = path;
+    if (length >= kOwnPathLimit && length < kLongPathSize && path[1] == L':' && path[2] == L'\\') {
+        CopyWide(prefixedPath, kLongPathPrefix, kPrefixLength);
+        CopyWide(prefixedPath + kPrefixLength, path, length + 1);
+        asked = prefixedPath;
+    }
+    length = calls.getShortPathNameW(asked, out, kPathSize);
+    if (length == 0 || length >= kPathSize)
+        return false;
+    if (asked == prefixedPath && StartsWithPrefix(out))
+        CopyWide(out, out + kPrefixLength, length - kPrefixLength + 1);
+    // The prefix alone names nothing.
+    return out[0] != L'\0';
 }
 
 OwnPathStatus ReadOwnPath(HINSTANCE instance, const OwnPathCalls& calls, OwnPath* out) {
     out->shown[0] = '\0';
     DWORD length = calls.getModuleFileNameA(instance, out->path, kOwnPathLimit);
-    // A cut path would name some other file.
-    if (length == 0 || length >= kOwnPathLimit) {
+    // A cut path would name some other file: only its short form can stand in for it.
+    bool cut = length >= kOwnPathLimit;
+    DWORD wideLength = length != 0 && calls.getModuleFileNameW
+                           ? calls.getModuleFileNameW(instance, unicodePath, kLongPathSize)
+                           : 0;
+    bool wide = wideLength != 0 && wideLength < kLongPathSize;
+    if (length == 0 || (cut && !wide)) {
         out->path[0] = '\0';
         return kOwnPathUnreadable;
     }
-    CopyBytes(out->shown, out->path, length + 1);
-    if (!calls.getModuleFileNameW)
-        return kOwnPathRead;
-    DWORD wideLength = calls.getModuleFileNameW(instance, unicodePath, kPathSize);
-    if (wideLength == 0 || wideLength >= kPathSize || SpellsExactly(out->path, unicodePath))
-        return kOwnPathRead;
+    if (!cut) {
+        CopyBytes(out->shown, out->path, length + 1);
+        if (!wide || SpellsExactly(out->path, unicodePath))
+            return kOwnPathRead;
+    } else {
+        SpellName(unicodePath, out->shown);
+    }
 
     OwnPathStatus status = kOwnPathRead;
     if (ShortUnicodeForm(calls, unicodePath, shortUnicodePath) &&
@@ -70,7 +122,7 @@ OwnPathStatus ReadOwnPath(HINSTANCE instance, const OwnPathCalls& calls, OwnPath
         CopyBytes(out->shown, out->path, TextLength(out->path) + 1);
     } else {
         out->path[0] = '\0';
-        status = kOwnPathUnspellable;
+        status = cut ? kOwnPathTooLong : kOwnPathUnspellable;
     }
     KeepSpellableName(unicodePath, out->shown);
     return status;

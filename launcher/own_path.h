@@ -1,26 +1,18 @@
 // The launcher's own path, in a form that an ANSI program can open. On Windows NT a folder or
 // file name outside the ANSI code page comes back from GetModuleFileNameA with '?' or a best-fit
 // look-alike, which names no file: the runtime would be handed a book it cannot open, and the
-// settings file beside the book would be looked for in a folder that does not exist.
+// settings file beside the book would be looked for in a folder that does not exist. A path
+// longer than the ANSI call's limit comes back cut, which names another file or none.
 #pragma once
+
+#include "buffers.h"
 
 #include <windows.h>
 
-// The size of the launcher's path and text buffers, ANSI or Unicode: they take the longest path
-// the launcher accepts with room to spare.
-constexpr int kPathSize = 264;
 // GetModuleFileNameA's limit for the launcher's path: at most 259 characters.
 constexpr DWORD kOwnPathLimit = 260;
-
-// A kernel32 call that Windows 95 may lack, looked up at run time so that the program still loads
-// there; null where the system does not have it.
-FARPROC SystemCall(const char* name);
-
-template <typename F> F SystemFunction(const char* name) {
-    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(SystemCall(name)));
-}
-
-#define SYSTEM_CALL(name) SystemFunction<decltype(&name)>(#name)
+// The longest path the Unicode calls give, with its terminator.
+constexpr DWORD kLongPathSize = 32768;
 
 // The system calls that read the launcher's own path. Windows 95 and 98 lack the Unicode ones or
 // only stub them: a null entry is a call the system does not have. The ANSI call is never null.
@@ -35,8 +27,9 @@ OwnPathCalls SystemOwnPathCalls();
 
 enum OwnPathStatus {
     kOwnPathRead,
-    kOwnPathUnreadable,  // no module file name, or one too long to be whole
+    kOwnPathUnreadable,  // no module file name, or one too long to be whole and no other
     kOwnPathUnspellable, // no ANSI form of the path names the file
+    kOwnPathTooLong,     // longer than the ANSI call's limit, and no short form within it
 };
 
 struct OwnPath {
@@ -45,12 +38,15 @@ struct OwnPath {
     // What message captions take the book's name from, which is the part after the last
     // backslash: path as it is, or, where path is the short form or there is none, the book's
     // long file name alone when the code page spells it. Empty when the path is unreadable.
+    // For a path too long for the ANSI call and no short form, the file name as the code page
+    // spells it, '?' and all.
     char shown[kPathSize];
 };
 
 // The path as GetModuleFileNameA gives it when that names the file exactly; else its short (8.3)
-// form when that does; else kOwnPathUnspellable. Where the system has no Unicode path, or its
-// Unicode call fails, the ANSI path is taken as it is.
+// form when that does; else kOwnPathUnspellable, or kOwnPathTooLong for a path that the ANSI call
+// cuts. Where the system has no Unicode path, or its Unicode call fails, the ANSI path is taken
+// as it is, and one that was cut is unreadable.
 OwnPathStatus ReadOwnPath(HINSTANCE instance, const OwnPathCalls& calls, OwnPath* out);
 
 // Whether ansi, read back in the ANSI code page, is exactly wide: no character of wide was
@@ -68,5 +64,13 @@ enum AnsiSpelling {
 AnsiSpelling SpellInAnsi(const WCHAR* wide, char* out);
 
 // The short (8.3) form of path as calls give it, in out (kPathSize characters); false where the
-// system has none or it does not fit.
+// system has none or it does not fit. A path on a drive that is too long for the ANSI calls is
+// asked for behind kLongPathPrefix, without which the system takes no such path, and its short
+// form comes back without it.
 bool ShortUnicodeForm(const OwnPathCalls& calls, const WCHAR* path, WCHAR* out);
+
+// Lets a path past MAX_PATH through the Unicode calls: \\?\ before the drive.
+constexpr WCHAR kLongPathPrefix[] = {'\\', '\\', '?', '\\', 0};
+
+// path without a leading kLongPathPrefix.
+const WCHAR* WithoutLongPathPrefix(const WCHAR* path);

@@ -2,6 +2,8 @@
 // SystemOwnPathCalls, and the linker then never takes this one.
 #include "own_path.h"
 
+#include "system_call.h"
+
 OwnPathCalls SystemOwnPathCalls() {
     return {GetModuleFileNameA, SYSTEM_CALL(GetModuleFileNameW), SYSTEM_CALL(GetShortPathNameW)};
 }

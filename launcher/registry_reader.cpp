@@ -2,14 +2,7 @@
 
 #include "text.h"
 
-namespace {
-
-struct RootName {
-    const char* name;
-    HKEY key;
-};
-
-const RootName kRootNames[] = {
+const RegistryRoot kRegistryRoots[7] = {
     {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
     {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
     {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
@@ -19,15 +12,13 @@ const RootName kRootNames[] = {
     {"HKEY_DYN_DATA", HKEY_DYN_DATA},
 };
 
-} // namespace
-
 HKEY RootKeyFromName(const char* registryPath) {
     char root[32];
     lstrcpynA(root, registryPath, sizeof root);
     char* backslash = FindChar(root, '\\');
     if (backslash)
         *backslash = '\0';
-    for (const RootName& candidate : kRootNames) {
+    for (const RegistryRoot& candidate : kRegistryRoots) {
         if (lstrcmpiA(root, candidate.name) == 0)
             return candidate.key;
     }

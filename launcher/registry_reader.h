@@ -4,6 +4,14 @@
 
 #include <windows.h>
 
+// The predefined root keys by the names a registry path may begin with, in the order they are
+// tried.
+struct RegistryRoot {
+    const char* name;
+    HKEY key;
+};
+extern const RegistryRoot kRegistryRoots[7];
+
 // The predefined key that the first component names (case ignored, no abbreviations), or null.
 HKEY RootKeyFromName(const char* registryPath);
 

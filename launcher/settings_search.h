@@ -1,5 +1,4 @@
-// Finds the runtime's settings file, and the path operations the search and the self-start
-// guard share. Paths are ANSI; a backslash separates components, a colon ends a drive name.
+// Finds the runtime's settings file. Paths are ANSI.
 #pragma once
 
 #include <windows.h>
@@ -10,14 +9,3 @@
 // its place. False, with out untouched, when a path would not fit.
 bool FindSettingsFile(const char* fileName, const char* registryPath, const char* launcherPath,
                       const char* subFolder, char* out, int outSize);
-
-// Appends component with one backslash between; false, path unchanged, when the result would
-// reach limit bytes with its terminator.
-bool AppendPathPart(char* path, const char* component, int limit);
-
-// Cuts path back to its directory: a final backslash goes, a drive colon stays.
-void StripLastComponent(char* path);
-
-// The part after the last backslash, else after the last colon, else the whole path.
-char* FileNamePart(char* path);
-const char* FileNamePart(const char* path);

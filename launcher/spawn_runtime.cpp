@@ -1,19 +1,17 @@
 #include "spawn_runtime.h"
 
+#include "buffers.h"
 #include "launch_result.h"
-#include "own_path.h"
-#include "settings_search.h"
+#include "path_parts.h"
 #include "text.h"
 
 namespace {
 
-constexpr DWORD kShortPathLimit = 261;
-
 // The 8.3 form when the platform has one, else the path as given.
 void ShortForm(const char* path, char* out) {
-    DWORD length = GetShortPathNameA(path, out, kShortPathLimit);
-    if (length == 0 || length >= kShortPathLimit)
-        lstrcpynA(out, path, kShortPathLimit);
+    DWORD length = GetShortPathNameA(path, out, kTextLimit);
+    if (length == 0 || length >= static_cast<DWORD>(kTextLimit))
+        lstrcpynA(out, path, kTextLimit);
 }
 
 // The file CreateProcessA runs for this program path. The quotes and trailing blanks a file
@@ -32,8 +30,8 @@ void ProgramFile(const char* programPath, char* out) {
             --end;
     }
     size_t length = static_cast<size_t>(end - start);
-    if (length >= kShortPathLimit)
-        length = kShortPathLimit - 1;
+    if (length >= static_cast<size_t>(kTextLimit))
+        length = kTextLimit - 1;
     CopyBytes(out, start, length);
     out[length] = '\0';
 }

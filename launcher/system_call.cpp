@@ -1,5 +1,5 @@
 // Apart from the own-path decision, which then needs no system beyond the code page's calls.
-#include "own_path.h"
+#include "system_call.h"
 
 FARPROC SystemCall(const char* name) {
     HMODULE kernel = GetModuleHandleA("KERNEL32.DLL");

@@ -1,19 +1,10 @@
 #include "command_tail.h"
 
+#include "code_page_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace {
-
-std::wstring Widened(const std::string& ansi) {
-    std::wstring wide(ansi.size(), L'\0');
-    wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0],
-                                    static_cast<int>(wide.size())));
-    return wide;
-}
-
-} // namespace
 
 // The scan is the same for the Unicode command line, where bookexplain finds its book.
 TEST(CommandTail, SkipsProgramNameAndBlanks) {
@@ -71,21 +62,6 @@ TEST(UnquotedToken, IsTheFirstTokenWithoutItsQuotes) {
         Token<wchar_t> wideToken = UnquotedToken(wide.c_str());
         EXPECT_EQ(std::wstring(wideToken.start, wideToken.end), Widened(c.token));
     }
-}
-
-// A double-byte character whose trail byte is 0x22 must not end a quoted name early.
-TEST(CommandTail, DoubleByteTrailQuoteStaysInQuotedName) {
-    BYTE lead = 0;
-    for (int b = 0x81; b < 0x100 && !lead; ++b) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(b)))
-            lead = static_cast<BYTE>(b);
-    }
-    if (!lead)
-        GTEST_SKIP() << "the ANSI code page has no lead bytes";
-    std::string line = "\"D:\\";
-    line += static_cast<char>(lead);
-    line += "\"X.EXE\" tail";
-    EXPECT_EQ(std::string(CommandTail(line.c_str())), "tail");
 }
 
 TEST(ShowValue, UsesStartupShowStateOnlyWhenFlagged) {

@@ -1,6 +1,6 @@
 #include "launch_plan.h"
 
-#include "own_path.h"
+#include "buffers.h"
 
 #include <gtest/gtest.h>
 

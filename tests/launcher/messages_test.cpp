@@ -1,6 +1,7 @@
 #include "messages.h"
 
 #include "launch_result.h"
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,29 @@ TEST(LaunchErrorStringId, OneMessagePerFailureNumber) {
         UINT result;
         UINT stringId;
     };
+    // 4, 7, 9 and 31 are failure numbers without a message of their own.
     const Case cases[] = {
-        {0, 101},  {2, 102},  {3, 103},
-        {5, 104},  {6, 105},  {8, 106},
-        {10, 107}, {11, 108}, {12, 109},
-        {13, 110}, {14, 111}, {15, 112},
-        {16, 113}, {19, 114}, {20, 115},
-        {21, 116}, {4, 117},  {7, 117},
-        {9, 117},  {31, 117}, {kLaunchCommandTooLong, 118},
+        {kLaunchNoMemory, IDS_LAUNCH_NO_MEMORY},
+        {kLaunchFileNotFound, IDS_LAUNCH_FILE_NOT_FOUND},
+        {kLaunchPathNotFound, IDS_LAUNCH_PATH_NOT_FOUND},
+        {kLaunchAccessDenied, IDS_LAUNCH_ACCESS_DENIED},
+        {kLaunchWinExec6, IDS_LAUNCH_WINEXEC_6},
+        {kLaunchOutOfMemory, IDS_LAUNCH_OUT_OF_MEMORY},
+        {kLaunchWindowsVersion, IDS_LAUNCH_WINDOWS_VERSION},
+        {kLaunchBadFormat, IDS_LAUNCH_CORRUPT},
+        {kLaunchOperatingSystem, IDS_LAUNCH_OPERATING_SYSTEM},
+        {kLaunchWinExec13, IDS_LAUNCH_WINEXEC_13},
+        {kLaunchWinExec14, IDS_LAUNCH_WINEXEC_14},
+        {kLaunchWinExec15, IDS_LAUNCH_WINEXEC_15},
+        {kLaunchWinExec16, IDS_LAUNCH_WINEXEC_16},
+        {kLaunchWinExec19, IDS_LAUNCH_WINEXEC_19},
+        {kLaunchWinExec20, IDS_LAUNCH_WINEXEC_20},
+        {kLaunchWinExec21, IDS_LAUNCH_WINEXEC_21},
+        {4, IDS_LAUNCH_UNDEFINED},
+        {7, IDS_LAUNCH_UNDEFINED},
+        {9, IDS_LAUNCH_UNDEFINED},
+        {31, IDS_LAUNCH_UNDEFINED},
+        {kLaunchCommandTooLong, IDS_LAUNCH_COMMAND_TOO_LONG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);

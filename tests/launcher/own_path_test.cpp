@@ -54,13 +54,30 @@ DWORD WINAPI FakeModuleFileNameW(HMODULE, LPWSTR out, DWORD size) {
     return Answer(unicodePath, out, size);
 }
 
+const std::wstring kLongPathPrefix = L"\\\\?\\";
+
+// A path past MAX_PATH reaches the system only behind the long-path prefix, and its short form
+// comes back behind it too.
 DWORD WINAPI FakeShortPathNameW(LPCWSTR path, LPWSTR out, DWORD size) {
-    EXPECT_STREQ(path, unicodePath);
+    const bool prefixed = std::wstring(path).compare(0, 4, kLongPathPrefix) == 0;
+    EXPECT_STREQ(prefixed ? path + 4 : path, unicodePath);
+    if (std::wstring(unicodePath).size() >= MAX_PATH) {
+        EXPECT_TRUE(prefixed || unicodePath[1] != L':')
+            << "a long path on a drive without the prefix";
+        if (!prefixed) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return 0;
+        }
+    } else {
+        EXPECT_FALSE(prefixed) << "a path within MAX_PATH behind the prefix";
+    }
+    if (prefixed && shortPath)
+        return Answer((kLongPathPrefix + shortPath).c_str(), out, size);
     return Answer(shortPath, out, size);
 }
 
 std::string AnsiOf(const wchar_t* wide) {
-    char ansi[4 * kPathSize];
+    static char ansi[4 * kLongPathSize];
     WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi, sizeof ansi, nullptr, nullptr);
     return ansi;
 }
@@ -129,6 +146,81 @@ TEST(SpellInAnsiTest, GoesOnOnlyWithAnExactPathWithinTheLimit) {
             EXPECT_EQ(std::string(out), c.ansi);
         }
     }
+}
+
+// Paths past the ANSI call's limit: 259 characters.
+TEST(ReadOwnPathTest, TakesTheShortFormOfAPathTooLongForTheAnsiCall) {
+    ASSERT_EQ(GetACP(), 1252u);
+    const OwnPathCalls all{FakeModuleFileNameA, FakeModuleFileNameW, FakeShortPathNameW};
+    const OwnPathCalls ansiOnly{FakeModuleFileNameA, nullptr, nullptr};
+    const OwnPathCalls noShortNames{FakeModuleFileNameA, FakeModuleFileNameW, nullptr};
+    std::wstring chapters;
+    for (int i = 1; i <= 8; ++i)
+        chapters += L"\\Kapitel_" + std::to_wstring(i) + L"_Eine_lange_Ueberschrift_mit_Inhalt";
+    const std::wstring plain = L"C:" + chapters + L"\\TOUR.EXE";
+    const std::wstring justPast = L"C:\\" + std::wstring(248, L'a') + L"\\TOUR.EXE";
+    const std::wstring cyrillic = L"C:" + chapters.substr(0, 120) +
+                                  L"\\\u041a\u043d\u0438\u0433\u0438" + chapters.substr(120) +
+                                  L"\\TOUR.EXE";
+    const std::wstring cyrillicName = L"C:" + chapters + L"\\\u041a\u043d\u0438\u0433\u0430.EXE";
+    const std::wstring longName = L"C:" + chapters + L"\\Caf\u00e9 Tour Guide.exe";
+    const std::wstring network = L"\\\\server\\books" + chapters + L"\\TOUR.EXE";
+    const wchar_t* shortForm = L"C:\\KAPITE~1\\KAPITE~2\\KAPITE~3\\TOUR.EXE";
+    const std::wstring shortPastTheLimit = L"C:\\" + std::wstring(248, L'K') + L"\\TOUR.EXE";
+    struct Case {
+        const char* name;
+        OwnPathCalls calls;
+        std::wstring unicode;
+        const wchar_t* shortForm;
+        OwnPathStatus status;
+        std::string path;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain letters, 312 characters", all, plain, shortForm, kOwnPathRead, AnsiOf(shortForm),
+         "TOUR.EXE"},
+        {"260 characters", all, justPast, shortForm, kOwnPathRead, AnsiOf(shortForm), "TOUR.EXE"},
+        {"Cyrillic folder among them", all, cyrillic, L"C:\\KAPITE~1\\____~3OC\\TOUR.EXE",
+         kOwnPathRead, "C:\\KAPITE~1\\____~3OC\\TOUR.EXE", "TOUR.EXE"},
+        {"long spellable name: the long name in captions", all, longName,
+         L"C:\\KAPITE~1\\CAFTOU~1.EXE", kOwnPathRead, "C:\\KAPITE~1\\CAFTOU~1.EXE",
+         "Caf\xe9 Tour Guide.exe"},
+        {"unspellable book name: the short name in captions", all, cyrillicName,
+         L"C:\\KAPITE~1\\____~1.EXE", kOwnPathRead, "C:\\KAPITE~1\\____~1.EXE",
+         "C:\\KAPITE~1\\____~1.EXE"},
+        {"no Unicode calls (Windows 95): unreadable as before", ansiOnly, plain, shortForm,
+         kOwnPathUnreadable, "", ""},
+        {"short-name call fails", all, plain, nullptr, kOwnPathTooLong, "", "TOUR.EXE"},
+        {"no short-name call", noShortNames, plain, nullptr, kOwnPathTooLong, "", "TOUR.EXE"},
+        {"short names turned off: the long form comes back", all, plain, plain.c_str(),
+         kOwnPathTooLong, "", "TOUR.EXE"},
+        {"short form of 260 characters", all, plain, shortPastTheLimit.c_str(), kOwnPathTooLong, "",
+         "TOUR.EXE"},
+        {"no short form, spellable long name: the long name in captions", all, longName, nullptr,
+         kOwnPathTooLong, "", "Caf\xe9 Tour Guide.exe"},
+        {"no short form, unspellable book name: the name as the code page spells it", all,
+         cyrillicName, nullptr, kOwnPathTooLong, "", "?????.EXE"},
+        {"on a network share: not behind the prefix, so no short form", all, network, nullptr,
+         kOwnPathTooLong, "", "TOUR.EXE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ansi = AnsiOf(c.unicode.c_str());
+        ASSERT_GE(ansi.size(), kOwnPathLimit);
+        ansiPath = ansi.c_str();
+        unicodePath = c.unicode.c_str();
+        shortPath = c.shortForm;
+        OwnPath own;
+        ASSERT_EQ(ReadOwnPath(nullptr, c.calls, &own), c.status);
+        EXPECT_EQ(std::string(own.path), c.path);
+        EXPECT_EQ(std::string(own.shown), c.shown);
+    }
+    // The Unicode call fails: as before.
+    const std::string ansi = AnsiOf(plain.c_str());
+    ansiPath = ansi.c_str();
+    unicodePath = nullptr;
+    OwnPath own;
+    EXPECT_EQ(ReadOwnPath(nullptr, all, &own), kOwnPathUnreadable);
 }
 
 TEST(ReadOwnPathTest, DecidesBetweenTheAnsiPathItsShortFormAndNone) {

@@ -1,8 +1,9 @@
-#include "settings_search.h"
+#include "path_parts.h"
 
-#include "own_path.h"
+#include "buffers.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "registry_reader.h"
 
-#include "own_path.h"
+#include "buffers.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The launcher's resources, compiled into this test program from booklaunch.rc.
 
+#include "loaded_strings.h"
 #include "resource_ids.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,9 @@ TEST(Resources, StringTable) {
         {116, "WinExec 21"},
         {117, "Undefined WinExec Error."},
         {118, "The arguments are too long to pass to the Vellora runtime system."},
+        {119, "The name of the folder that holds this book cannot be passed to the Vellora "
+              "runtime system.\r\nPlease move the book to a folder whose name uses only plain "
+              "letters, such as C:\\Books."},
         {200, "Unable to read module file name."},
         {201, "Missing an internal resource."},
         {202, "Unable to lock resource."},
@@ -103,6 +107,15 @@ TEST(Resources, StringTable) {
     }
     char text[64] = "";
     EXPECT_EQ(LoadStringA(GetModuleHandleA(nullptr), 6, text, sizeof text), 0);
+}
+
+// The tools that carry a book's texts go by this list: the launcher has a text for each id.
+TEST(Resources, EveryStringTheLauncherLoads) {
+    for (unsigned short id : kLoadedStringIds) {
+        SCOPED_TRACE(id);
+        char text[512] = "";
+        EXPECT_GT(LoadStringA(GetModuleHandleA(nullptr), id, text, sizeof text), 0);
+    }
 }
 
 // A 6-byte header counting 2, then five 14-byte entries: the two valid ones first.

@@ -1,6 +1,6 @@
 #include "settings_search.h"
 
-#include "own_path.h"
+#include "buffers.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>

@@ -12,16 +12,16 @@ TEST(LaunchResultFromError, MapsCreateProcessErrors) {
         UINT result;
     };
     const Case cases[] = {
-        {"file not found", ERROR_FILE_NOT_FOUND, 2},
-        {"path not found", ERROR_PATH_NOT_FOUND, 3},
-        {"invalid drive", ERROR_INVALID_DRIVE, 3},
-        {"access denied", ERROR_ACCESS_DENIED, 5},
-        {"not enough memory", ERROR_NOT_ENOUGH_MEMORY, 8},
-        {"out of memory", ERROR_OUTOFMEMORY, 8},
-        {"bad format", ERROR_BAD_FORMAT, 11},
-        {"bad exe format", ERROR_BAD_EXE_FORMAT, 11},
-        {"sharing violation", ERROR_SHARING_VIOLATION, 0},
-        {"name too long", ERROR_FILENAME_EXCED_RANGE, 0},
+        {"file not found", ERROR_FILE_NOT_FOUND, kLaunchFileNotFound},
+        {"path not found", ERROR_PATH_NOT_FOUND, kLaunchPathNotFound},
+        {"invalid drive", ERROR_INVALID_DRIVE, kLaunchPathNotFound},
+        {"access denied", ERROR_ACCESS_DENIED, kLaunchAccessDenied},
+        {"not enough memory", ERROR_NOT_ENOUGH_MEMORY, kLaunchOutOfMemory},
+        {"out of memory", ERROR_OUTOFMEMORY, kLaunchOutOfMemory},
+        {"bad format", ERROR_BAD_FORMAT, kLaunchBadFormat},
+        {"bad exe format", ERROR_BAD_EXE_FORMAT, kLaunchBadFormat},
+        {"sharing violation", ERROR_SHARING_VIOLATION, kLaunchNoMemory},
+        {"name too long", ERROR_FILENAME_EXCED_RANGE, kLaunchNoMemory},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,7 +20,8 @@ VERSION = SOUNDCHECK = PROJECT_VERSION = None
 
 def wine(*args):
     command = shlex.split(os.environ["WINE_RUN"]) + list(args)
-    return subprocess.run(command, capture_output=True)
+    # Wine needs a UTF-8 host locale to pass names outside its code page (1252 here) through.
+    return subprocess.run(command, capture_output=True, env={**os.environ, "LC_ALL": "C.UTF-8"})
 
 
 def windows_path(path):
@@ -86,6 +87,36 @@ class OnThisSystem(unittest.TestCase):
                 "  chunks:      'fmt ' (16 bytes) at 12, 'data' (1000 bytes) at 36",
                 "",
             ])
+
+    def test_names_the_code_page_cannot_spell(self):
+        """On NT the Unicode command line: a file in a Cyrillic folder is checked through its
+        short form and named as the user knows it. Windows 95 has no Unicode file calls, and
+        soundcheck reads the ANSI command line there, as before."""
+        unmatched = ("\r\n  static slot: no: no file matches this pattern\r\n"
+                     "  stream slot: no: as for the static slot\r\n")
+        with tempfile.TemporaryDirectory(prefix="soundcheck-") as folder:
+            books = os.path.join(folder, "\u041a\u043d\u0438\u0433\u0438")
+            os.mkdir(books)
+            with open(os.path.join(books, "taken.wav"), "wb") as out:
+                out.write(wave())
+            checked = wine(SOUNDCHECK, windows_path(books) + "\\*.wav",
+                           windows_path(books) + "\\*.wave")
+            self.assertEqual(checked.returncode, 1, checked.stderr)
+            reports = checked.stdout.decode("ascii").split("\r\n\r\n")
+            if VERSION == "win95":
+                self.assertEqual(reports, [windows_path(folder) + "\\?????\\*.wav" + unmatched[:-2],
+                                           windows_path(folder) + "\\?????\\*.wave" + unmatched])
+                return
+            shown = windows_path(folder) + "\\<U+041A><U+043D><U+0438><U+0433><U+0438>"
+            taken = reports[0].split("\r\n")
+            self.assertEqual(taken[0], shown + "\\taken.wav")
+            for line, kind in ((taken[1], "static"), (taken[2], "stream")):
+                self.assertRegex(line, rf"^  {kind} slot: (yes|unknown: the library takes the "
+                                       rf"file and asks for a {kind} buffer of \d+ bytes)")
+            self.assertEqual(taken[3:5], [
+                "  format:      PCM, 1 channel, 8000 Hz, 8 bits (1-byte blocks, 8000 bytes/s)",
+                "  duration:    0.125 s"])
+            self.assertEqual(reports[1], shown + "\\*.wave" + unmatched)
 
     def test_version(self):
         shown = wine(SOUNDCHECK, "--version")

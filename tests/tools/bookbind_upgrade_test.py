@@ -43,11 +43,11 @@ def launcher_string_ids():
                 for name, value in re.findall(r"^#define (IDS_\w+) (\d+)$", f.read(), re.M)}
 
 
-# Texts this launcher added, which older launchers lack: an upgraded book has
-# this launcher's, whatever the old file holds. upgrade carries every other.
-ADDED_IDS = {launcher_string_ids()[name]
-             for name in ("IDS_LAUNCH_COMMAND_TOO_LONG", "IDS_UNSPELLABLE_FOLDER")}
-CARRIED_IDS = set(launcher_string_ids().values()) - ADDED_IDS
+# upgrade carries the old file's text of every id the launcher loads.
+CARRIED_IDS = set(launcher_string_ids().values())
+# Texts this launcher added for refusals of its own, which older launchers lack.
+ADDED_IDS = {launcher_string_ids()[name] for name in (
+    "IDS_LAUNCH_COMMAND_TOO_LONG", "IDS_UNSPELLABLE_FOLDER", "IDS_FOLDER_PATH_TOO_LONG")}
 
 
 def run_bookbind(*args):
@@ -177,10 +177,8 @@ class Upgrade(UpgradeCase):
         new_texts = string_texts(new)
         languages = {language for (_, language) in old_texts}
         for language in languages:
-            for id in CARRIED_IDS | ADDED_IDS:
-                expected = own_texts.get(id)
-                if id in CARRIED_IDS:
-                    expected = old_texts.get((id, language), expected)
+            for id in CARRIED_IDS:
+                expected = old_texts.get((id, language), own_texts.get(id))
                 self.assertEqual(new_texts.get((id, language)), expected,
                                  f"string {id}, language {language}")
         self.assertEqual(of_type(new, RT_GROUP_ICON), of_type(old, RT_GROUP_ICON))
@@ -188,9 +186,8 @@ class Upgrade(UpgradeCase):
         self.assertEqual(of_type(new, RT_VERSION), of_type(old, RT_VERSION))
 
     def test_which_texts_are_carried(self):
-        """Every id of the launcher's header but the texts this launcher added
-        takes the old file's text, and upgrade's account and show name exactly
-        those."""
+        """Every id of the launcher's header takes the old file's text, and
+        upgrade's account and show name exactly those."""
         own = pe_layout.resources(pe_layout.load(read(LAUNCHER)), read(LAUNCHER))
         own_texts = {id: text for (id, _), text in string_texts(own).items()}
         old = self.with_every_text_changed("lld-msvc")
@@ -200,17 +197,45 @@ class Upgrade(UpgradeCase):
         result = self.upgrade(old, "out.exe")
         out = read(self.path("out.exe"))
         new_texts = string_texts(pe_layout.resources(pe_layout.load(out), out))
-        for id in sorted(CARRIED_IDS | ADDED_IDS):
+        for id in sorted(CARRIED_IDS):
             with self.subTest(id):
                 self.assertNotEqual(old_texts[id, language], own_texts[id])
-                expected = old_texts[id, language] if id in CARRIED_IDS else own_texts[id]
-                self.assertEqual(new_texts[id, language], expected)
+                self.assertEqual(new_texts[id, language], old_texts[id, language])
         carried = re.findall(r"^carried: +string (\d+) ", result.stdout, re.M)
         self.assertEqual({int(id) for id in carried}, CARRIED_IDS)
         shown = run_bookbind("show", old, "--launcher", LAUNCHER)
         self.assertEqual(shown.returncode, 0, shown.stderr)
         differing = re.findall(r"^  string (\d+) ", shown.stdout, re.M)
         self.assertEqual({int(id) for id in differing}, CARRIED_IDS)
+
+    def test_translations_are_carried_and_what_is_kept_is_named(self):
+        """A book made with this launcher and translated keeps its own words
+        for this launcher's texts too; an older one gets this launcher's for
+        the texts it lacks, and the account says which, in which language."""
+        own = pe_layout.resources(pe_layout.load(read(LAUNCHER)), read(LAUNCHER))
+        own_texts = {id: text for (id, _), text in string_texts(own).items()}
+        french = os.path.join(FIXTURES, "icon-french.exe")
+        old_texts = string_texts(pe_layout.resources(pe_layout.load(read(french)), read(french)))
+        result = self.upgrade(french, "french.exe")
+        out = read(self.path("french.exe"))
+        new_texts = string_texts(pe_layout.resources(pe_layout.load(out), out))
+        for id in sorted(ADDED_IDS):
+            with self.subTest(id):
+                self.assertNotEqual(old_texts[id, 0x040C], own_texts[id])
+                self.assertEqual(new_texts[id, 0x040C], old_texts[id, 0x040C])
+                self.assertIn(f"carried:     string {id} (language 1036): ", result.stdout)
+        self.assertNotIn("kept:", result.stdout)
+
+        german = os.path.join(FIXTURES, "german-1252.exe")
+        result = self.upgrade(german, "german.exe")
+        out = read(self.path("german.exe"))
+        new_texts = string_texts(pe_layout.resources(pe_layout.load(out), out))
+        for id in sorted(ADDED_IDS):
+            with self.subTest(id):
+                self.assertEqual(new_texts[id, 0x0407], own_texts[id])
+        ids = ", ".join(str(id) for id in sorted(ADDED_IDS))
+        self.assertIn(f"kept:        this launcher's strings {ids} in language 1031 "
+                      "(the old file lacks them)\n", result.stdout)
 
     def test_launcher_beside_the_binder_by_default(self):
         old = os.path.join(FIXTURES, "reordered.exe")

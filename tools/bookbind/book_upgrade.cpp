@@ -96,10 +96,13 @@ void noteKept(std::uint16_t number, const StringBlock& ownTexts,
             kept.insert(stringIdAt(number, i));
 }
 
+// The ids whose texts stay the launcher's, by language.
+using KeptTexts = std::map<std::uint16_t, std::set<std::uint16_t>>;
+
 // The launcher's string block `own` in the old file's `language`, with the
 // old file's texts in that language in place of the launcher's.
 Resource inOldLanguage(const Resource& own, std::uint16_t language, const CompiledBook& old,
-                       Account& account, std::set<std::uint16_t>& kept) {
+                       Account& account, KeptTexts& kept) {
     const std::uint16_t number = own.name.number;
     const StringBlock ownTexts = readStringBlock(own.data);
     StringBlock texts = ownTexts;
@@ -116,7 +119,7 @@ Resource inOldLanguage(const Resource& own, std::uint16_t language, const Compil
             account.add("carried:", "string " + std::to_string(stringIdAt(number, i)) +
                                         " (language " + std::to_string(language) + "): \"" +
                                         oneLine(texts[i]) + "\"");
-    noteKept(number, ownTexts, carried, kept);
+    noteKept(number, ownTexts, carried, kept[language]);
     Resource block = own;
     block.language = language;
     block.data = writeStringBlock(texts);
@@ -135,13 +138,13 @@ void carryTexts(std::vector<Resource>& resources, const CompiledBook& old, Accou
         if (isType(r, kStringType) && !r.name.isName && !ownBlocks.count(r.name.number))
             ownBlocks.emplace(r.name.number, r);
 
-    std::set<std::uint16_t> kept;
+    KeptTexts kept;
     std::set<std::uint16_t> replaced;
     std::vector<Resource> blocks;
     for (const auto& [number, own] : ownBlocks) {
         const std::set<std::uint16_t>& languages = oldLanguages[number];
         if (languages.empty())
-            noteKept(number, readStringBlock(own.data), {}, kept);
+            noteKept(number, readStringBlock(own.data), {}, kept[own.language]);
         else
             replaced.insert(number);
         for (std::uint16_t language : languages)
@@ -151,12 +154,18 @@ void carryTexts(std::vector<Resource>& resources, const CompiledBook& old, Accou
         return isType(r, kStringType) && !r.name.isName && replaced.count(r.name.number);
     });
     resources.insert(resources.end(), blocks.begin(), blocks.end());
-    if (!kept.empty()) {
-        std::string ids;
-        for (std::uint16_t id : kept)
-            ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-        account.add("kept:", "this launcher's strings " + ids + " (the old file lacks them)");
+    std::string keptText;
+    for (const auto& [language, ids] : kept) {
+        if (ids.empty())
+            continue;
+        std::string list;
+        for (std::uint16_t id : ids)
+            list += (list.empty() ? "" : ", ") + std::to_string(id);
+        keptText +=
+            (keptText.empty() ? "" : ", ") + list + " in language " + std::to_string(language);
     }
+    if (!keptText.empty())
+        account.add("kept:", "this launcher's strings " + keptText + " (the old file lacks them)");
 }
 
 void carryIdentity(std::vector<Resource>& resources, const CompiledBook& old, Account& account) {

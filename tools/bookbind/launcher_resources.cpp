@@ -61,8 +61,8 @@ std::optional<std::uint32_t> readBookLocation(const Bytes& bytes, const PeImage&
 }
 
 bool isCarriedStringId(std::uint16_t id) {
-    return std::find(std::begin(kCarriedStringIds), std::end(kCarriedStringIds), id) !=
-           std::end(kCarriedStringIds);
+    return std::find(std::begin(kLoadedStringIds), std::end(kLoadedStringIds), id) !=
+           std::end(kLoadedStringIds);
 }
 
 } // namespace bookbind

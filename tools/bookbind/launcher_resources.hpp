@@ -1,9 +1,12 @@
 // What the binder knows of the launcher's resources: their names and how the
-// loader finds them, the layout of the path resources, the string ids the
-// launcher loads, and where the book location says the book begins. Names
-// and ids come from the header the launcher is built from.
+// loader finds them, the program name of a path resource, the string ids
+// upgrade carries, and where the book location says the book begins. The
+// names, the path resources' layout and the string ids the launcher loads
+// come from the headers the launcher is built from.
 #pragma once
 
+#include "loaded_strings.h"
+#include "path_resource_layout.h"
 #include "pe_image.hpp"
 #include "resource_ids.h"
 
@@ -22,12 +25,6 @@ inline constexpr char kFlags[] = RES_FLAGS;
 inline constexpr char kSpawnPath[] = RES_SPAWN_PATH;
 inline constexpr char kAltPath[] = RES_ALT_PATH;
 inline constexpr const char* kPathResources[] = {kSpawnPath, kAltPath};
-
-// A path resource is a flag word, then the program name up to its NUL in a
-// field that runs to the end of the resource, zero-padded so that a binder
-// can put a longer name in place.
-constexpr std::size_t kProgramNameOffset = 4;
-constexpr std::uint32_t kLauncherDriveBit = 1;
 
 // The program name of the path resource `data`; nothing when its field has
 // no NUL.
@@ -51,22 +48,9 @@ std::vector<ResourceData> findRcdata(const PeImage& image, const char* name,
 std::optional<std::uint32_t> readBookLocation(const Bytes& bytes, const PeImage& image);
 
 // The launcher's string ids whose texts upgrade carries from an older
-// compiled book: every one the launcher loads but IDS_LAUNCH_COMMAND_TOO_LONG
-// and IDS_UNSPELLABLE_FOLDER, texts this launcher added for refusals of its
-// own, which older launchers lack. Those two the upgraded book has as this
-// launcher has them, in every language of the old file's block, and neither
-// upgrade's account nor show lists them.
-inline constexpr std::uint16_t kCarriedStringIds[] = {
-    IDS_CAPTION_FORMAT,         IDS_ASSOCIATION_SECTION,   IDS_ASSOCIATION_KEY,
-    IDS_RUNTIME_SECTION,        IDS_RUNTIME_KEY,           IDS_LOAD_INFO_SECTION,
-    IDS_LAUNCH_NO_MEMORY,       IDS_LAUNCH_FILE_NOT_FOUND, IDS_LAUNCH_PATH_NOT_FOUND,
-    IDS_LAUNCH_ACCESS_DENIED,   IDS_LAUNCH_WINEXEC_6,      IDS_LAUNCH_OUT_OF_MEMORY,
-    IDS_LAUNCH_WINDOWS_VERSION, IDS_LAUNCH_CORRUPT,        IDS_LAUNCH_OPERATING_SYSTEM,
-    IDS_LAUNCH_WINEXEC_13,      IDS_LAUNCH_WINEXEC_14,     IDS_LAUNCH_WINEXEC_15,
-    IDS_LAUNCH_WINEXEC_16,      IDS_LAUNCH_WINEXEC_19,     IDS_LAUNCH_WINEXEC_20,
-    IDS_LAUNCH_WINEXEC_21,      IDS_LAUNCH_UNDEFINED,      IDS_NO_MODULE_NAME,
-    IDS_MISSING_RESOURCE,       IDS_CANNOT_LOCK,           IDS_CORRUPT_RESOURCE};
-
+// compiled book: every one the launcher loads, so that a book keeps its own
+// words, translations included. Ids an older file lacks keep this launcher's
+// texts.
 bool isCarriedStringId(std::uint16_t id);
 
 } // namespace bookbind

@@ -10,7 +10,7 @@
 struct ExplainedRun {
     HMODULE book;  // the book, loaded as data: it has no module file name of its own
     Text bookPath; // the path the launcher would read as its own
-    WCHAR unicodeBookPath[kPathSize]; // the same as the system holds it; empty on Windows 95
+    WCHAR unicodeBookPath[kLongPathSize]; // the same as the system holds it; empty on Windows 95
     Text searchPath; // where CreateProcessA looks for a program named without a folder
     bool watching;   // the launcher's code is running: its calls are reported
 

@@ -4,11 +4,14 @@
 #include "command_tail.h"
 #include "explained_run.h"
 #include "launch_sequence.h"
+#include "loaded_book.h"
 #include "own_path.h"
 #include "program_search.h"
 #include "project_version.h"
+#include "system_call.h"
 #include "trace.h"
 #include "unicode_path.h"
+#include "unicode_text.h"
 
 extern const char kProgramName[] = "bookexplain";
 
@@ -28,34 +31,9 @@ void Print(DWORD stream, const Text& text) {
               nullptr);
 }
 
-Text FullPath(const Text& path) {
-    char full[MAX_PATH];
-    DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    return length > 0 && length < sizeof full ? Text(full, length) : path;
-}
-
 Text FolderOf(const Text& path) {
     size_t backslash = path.FindLast('\\');
     return backslash == Text::npos ? Text() : Text(path.c_str(), backslash);
-}
-
-bool Spellable() {
-    return SpellsExactly(explained.bookPath.c_str(), explained.unicodeBookPath);
-}
-
-// The book by its Unicode path where the system has one: named in the ANSI code page, a folder
-// outside it would be another folder, or none.
-HMODULE LoadBook(const Text& book) {
-    if (UnicodeFirstArgument(explained.unicodeBookPath)) {
-        explained.bookPath = AnsiForm(explained.unicodeBookPath);
-        static const auto loadW = SYSTEM_CALL(LoadLibraryExW);
-        if (!Spellable() && loadW)
-            return loadW(explained.unicodeBookPath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    } else {
-        explained.unicodeBookPath[0] = L'\0';
-        explained.bookPath = FullPath(book);
-    }
-    return LoadLibraryExA(explained.bookPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
 }
 
 Text BookText() {
@@ -107,8 +85,10 @@ int Explain() {
     }
     explained.book = LoadBook(book);
     if (!explained.book) {
-        Print(STD_ERROR_HANDLE, "bookexplain: cannot read " + BookText() +
-                                    " as a Windows program: " + ErrorText(GetLastError()) + "\r\n");
+        DWORD error = GetLastError();
+        Text name = BookText();
+        Print(STD_ERROR_HANDLE, "bookexplain: cannot read " + name +
+                                    " as a Windows program: " + ErrorText(error, name) + "\r\n");
         return 1;
     }
     explained.searchPath = ProgramSearchPath(FolderOf(StartedAs()));
@@ -128,7 +108,7 @@ int Explain() {
     FlushDeferred();
 
     PrintOutcome(exitCode);
-    FreeLibrary(explained.book);
+    UnloadBook(explained.book);
     return 0;
 }
 

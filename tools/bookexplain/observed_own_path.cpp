@@ -4,8 +4,10 @@
 // file names of its own file alone.
 #include "explained_run.h"
 #include "own_path.h"
+#include "system_call.h"
 #include "trace.h"
 #include "unicode_path.h"
+#include "unicode_text.h"
 
 namespace {
 
@@ -49,15 +51,24 @@ DWORD NotImplemented() {
     return 0;
 }
 
+// What the ANSI call makes of the Unicode path.
+Text Spelling() {
+    DWORD length = 0;
+    while (explained.unicodeBookPath[length])
+        ++length;
+    if (explained.bookPath.size() >= kOwnPathLimit)
+        return ": " + Decimal(length) + " characters, too long for the ANSI call (at most " +
+               Decimal(kOwnPathLimit - 1) + ")";
+    if (SpellsExactly(explained.bookPath.c_str(), explained.unicodeBookPath))
+        return ": the same in " + CodePage();
+    return ": " + CodePage() + " cannot spell it";
+}
+
 DWORD WINAPI ObservedGetModuleFileNameW(HMODULE, LPWSTR out, DWORD size) {
     if (!explained.unicodeBookPath[0])
         return NotImplemented();
-    if (explained.watching) {
-        bool exact = SpellsExactly(explained.bookPath.c_str(), explained.unicodeBookPath);
-        Line("own path, Unicode",
-             Bracketed(UnicodeText(explained.unicodeBookPath)) +
-                 (exact ? ": the same in " + CodePage() : ": " + CodePage() + " cannot spell it"));
-    }
+    if (explained.watching)
+        Line("own path, Unicode", Bracketed(UnicodeText(explained.unicodeBookPath)) + Spelling());
     return Answer(explained.unicodeBookPath, out, size);
 }
 
@@ -85,7 +96,8 @@ DWORD WINAPI ObservedGetShortPathNameW(LPCWSTR path, LPWSTR out, DWORD size) {
     else if (length >= size)
         Line("short form", "too long for the launcher");
     else
-        Line("short form", Bracketed(UnicodeText(out)) + Verdict(out));
+        Line("short form", Bracketed(UnicodeText(WithoutLongPathPrefix(out))) +
+                               Verdict(WithoutLongPathPrefix(out)));
     return length;
 }
 

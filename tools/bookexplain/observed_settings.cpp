@@ -3,6 +3,7 @@
 #include "explained_run.h"
 #include "import_slot.h"
 #include "real_call.h"
+#include "registry_reader.h"
 #include "trace.h"
 
 namespace {
@@ -12,24 +13,9 @@ const char kAdvapi32[] = "advapi32.dll";
 
 Text lastKeyName;
 
-struct RootName {
-    HKEY key;
-    const char* name;
-};
-
-const RootName kRootNames[] = {
-    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"},
-    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"},
-    {HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
-    {HKEY_USERS, "HKEY_USERS"},
-    {HKEY_PERFORMANCE_DATA, "HKEY_PERFORMANCE_DATA"},
-    {HKEY_CURRENT_CONFIG, "HKEY_CURRENT_CONFIG"},
-    {HKEY_DYN_DATA, "HKEY_DYN_DATA"},
-};
-
 Text KeyName(HKEY root, LPCSTR subKey) {
     Text name;
-    for (const RootName& row : kRootNames) {
+    for (const RegistryRoot& row : kRegistryRoots) {
         if (row.key == root)
             name = row.name;
     }
@@ -116,12 +102,57 @@ DWORD WINAPI ObservedGetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR
     return length;
 }
 
+// Whether text begins with prefix, an upper-case ASCII text, in either case.
+bool StartsWith(const char* text, const char* prefix) {
+    for (; *prefix; ++text, ++prefix) {
+        char c = *text >= 'a' && *text <= 'z' ? static_cast<char>(*text - 'a' + 'A') : *text;
+        if (c != *prefix)
+            return false;
+    }
+    return true;
+}
+
+// The registry key where Windows NT keeps a section of win.ini, as its IniFileMapping names it;
+// empty where win.ini itself holds the section, as on Windows 95 and 98, which have no mapping.
+// A mapped section is read from the registry alone: a line for it in win.ini has no effect.
+Text MappedSection(LPCSTR section) {
+    HKEY mapping;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                      "Software\\Microsoft\\Windows NT\\CurrentVersion\\IniFileMapping\\win.ini", 0,
+                      KEY_READ, &mapping) != ERROR_SUCCESS)
+        return Text();
+    char target[512];
+    DWORD size = sizeof target - 1;
+    DWORD type;
+    LONG status =
+        RegQueryValueExA(mapping, section, nullptr, &type, reinterpret_cast<BYTE*>(target), &size);
+    RegCloseKey(mapping);
+    if (status != ERROR_SUCCESS || type != REG_SZ)
+        return Text();
+    target[size] = '\0';
+    // Leading !, # and @ say how writes and missing values go; USR: and SYS: name the root.
+    const char* p = target;
+    while (*p == '!' || *p == '#' || *p == '@')
+        ++p;
+    if (StartsWith(p, "USR:"))
+        return Text("HKEY_CURRENT_USER\\") + (p + 4);
+    if (StartsWith(p, "SYS:"))
+        return Text("HKEY_LOCAL_MACHINE\\Software\\") + (p + 4);
+    return Text();
+}
+
 DWORD WINAPI ObservedGetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR value,
                                        DWORD size) {
     static const auto real = RealCall(kKernel32, GetProfileStringA);
     DWORD length = real(section, key, fallback, value, size);
-    if (explained.watching)
-        Line("win.ini value", EntryText(section, key) + ": " + ValueText(length, value));
+    if (explained.watching) {
+        Text text = EntryText(section, key) + ": " + ValueText(length, value);
+        Text mapped = MappedSection(section);
+        if (!mapped.empty())
+            text += ", read from the registry: this system keeps win.ini's " + Bracketed(section) +
+                    " in " + Bracketed(mapped);
+        Line("win.ini value", text);
+    }
     return length;
 }
 

@@ -35,8 +35,8 @@ DWORD WINAPI ObservedGetShortPathNameA(LPCSTR path, LPSTR out, DWORD size) {
     return length;
 }
 
-BOOL Fail(DWORD error) {
-    Line("  result", "fails: " + ErrorText(error));
+BOOL Fail(DWORD error, const Text& file = "the file") {
+    Line("  result", "fails: " + ErrorText(error, file));
     SetLastError(error);
     return FALSE;
 }
@@ -55,7 +55,7 @@ BOOL WINAPI ObservedCreateProcessA(LPCSTR, LPSTR commandLine, LPSECURITY_ATTRIBU
     ImageVerdict verdict = JudgeProgramFile(found.file.c_str(), Windows64());
     Line("  program file", Bracketed(found.file) + ": " + verdict.kind);
     if (!verdict.starts)
-        return Fail(verdict.error);
+        return Fail(verdict.error, found.file);
     Line("  result", "starts it");
     explained.started = true;
     explained.program = found.file;

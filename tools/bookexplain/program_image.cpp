@@ -1,6 +1,7 @@
 #include "program_image.h"
 
 #include "own_path.h"
+#include "system_call.h"
 
 namespace {
 

@@ -24,6 +24,27 @@ Text Formatted(const Text& label, const Text& text) {
     return line + text + "\r\n";
 }
 
+// The description with each insert (%1, or %1!s! with its format) replaced by subject. The
+// inserts come back as they stand, since the system is given nothing to fill them with.
+Text Filled(const char* description, DWORD length, const Text& subject) {
+    Text text;
+    for (DWORD i = 0; i < length; ++i) {
+        if (description[i] != '%' || i + 1 >= length || description[i + 1] < '1' ||
+            description[i + 1] > '9') {
+            text += description[i];
+            continue;
+        }
+        for (++i; i + 1 < length && description[i + 1] >= '0' && description[i + 1] <= '9'; ++i) {
+        }
+        if (i + 1 < length && description[i + 1] == '!') {
+            for (i += 2; i < length && description[i] != '!'; ++i) {
+            }
+        }
+        text += subject;
+    }
+    return text;
+}
+
 } // namespace
 
 Text Bracketed(const Text& text) {
@@ -44,7 +65,7 @@ Text Bracketed(const Text& text) {
     return shown + "]";
 }
 
-Text ErrorText(DWORD error) {
+Text ErrorText(DWORD error, const Text& subject) {
     char description[256];
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                   nullptr, error, 0, description, sizeof description, nullptr);
@@ -53,7 +74,7 @@ Text ErrorText(DWORD error) {
         --length;
     Text text = "error " + Decimal(error);
     if (length > 0)
-        text += " (" + Text(description, length) + ")";
+        text += " (" + Filled(description, length, subject) + ")";
     return text;
 }
 

@@ -9,8 +9,9 @@
 // <CR>, <LF>, <TAB> or <0xNN>.
 Text Bracketed(const Text& text);
 
-// "error N (the system's description)".
-Text ErrorText(DWORD error);
+// "error N (the system's description)", with subject for an insert of the description such as
+// the %1 of "%1 is not a valid Win32 application.".
+Text ErrorText(DWORD error, const Text& subject = "the file");
 
 void Line(const Text& label, const Text& text);
 // A blank line, then the title of the next part.

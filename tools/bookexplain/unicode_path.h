@@ -3,19 +3,9 @@
 // and where they fail bookexplain works with the ANSI path alone, as the launcher does there.
 #pragma once
 
-#include "heap_text.h"
-
 #include <windows.h>
 
 // The full Unicode path of the first argument on this process's command line, found as the ANSI
-// command line's first argument is, in out (kPathSize characters, the launcher's size: a longer
-// path does not fit its buffers either); false where the system has no Unicode command line or
-// path.
+// command line's first argument is, in out (kLongPathSize characters, as the launcher reads its
+// own); false where the system has no Unicode command line or path.
 bool UnicodeFirstArgument(WCHAR* out);
-
-// The ANSI text the system's A calls give for path: characters outside the code page become '?'
-// or a best-fit look-alike.
-Text AnsiForm(const WCHAR* path);
-
-// path for a report: characters the code page cannot spell appear as <U+XXXX>.
-Text UnicodeText(const WCHAR* path);

@@ -22,16 +22,25 @@ const char usage[] =
 
 enum Exit { allTaken = 0, someRefused = 1, wrongUsage = 2, noDevice = 3 };
 
-int check(const List<Text>& files) {
+// A pattern that matches no file is refused without a check: opened as a name, it would only be
+// an invalid one.
+FileCheck unmatched() {
+    FileCheck file;
+    file.staticSlot.reason = "no file matches this pattern";
+    file.streamSlot = file.staticSlot;
+    return file;
+}
+
+int check(const List<NamedFile>& files) {
     if (files.empty()) {
         Write(STD_ERROR_HANDLE, usage);
         return wrongUsage;
     }
-    if (files.size() == 1 && (files[0] == "--help" || files[0] == "/?")) {
+    if (files.size() == 1 && (files[0].shown == "--help" || files[0].shown == "/?")) {
         Write(STD_OUTPUT_HANDLE, usage);
         return allTaken;
     }
-    if (files.size() == 1 && files[0] == "--version") {
+    if (files.size() == 1 && files[0].shown == "--version") {
         Write(STD_OUTPUT_HANDLE, Text(kProgramName) + " " + PROJECT_VERSION_TEXT + "\n");
         return allTaken;
     }
@@ -41,7 +50,9 @@ int check(const List<Text>& files) {
                                     "): whether it plays a format is unknown\n");
     bool refused = false, unknown = false;
     for (size_t i = 0; i < files.size(); ++i) {
-        const FileCheck file = checkFile(files[i], device);
+        FileCheck file = files[i].matched ? checkFile(files[i].path, device) : unmatched();
+        // Reported by the name the user gave, which the checks may have opened by another.
+        file.name = files[i].shown;
         Write(STD_OUTPUT_HANDLE, (i > 0 ? "\n" : "") + report(file));
         const SlotVerdict* const slots[] = {&file.staticSlot, &file.streamSlot};
         for (const SlotVerdict* slot : slots) {
@@ -57,5 +68,5 @@ int check(const List<Text>& files) {
 // No C runtime: the entry point does the start-up code's share itself. The i386 loader leaves
 // the stack 4-byte aligned; compiled code assumes 16.
 extern "C" __attribute__((force_align_arg_pointer)) void WINAPI SoundCheckEntry() {
-    ExitProcess(check(ExpandWildcards(SplitArguments(GetCommandLineA()))));
+    ExitProcess(check(CommandLineFiles()));
 }

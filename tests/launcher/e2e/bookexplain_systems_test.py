@@ -46,6 +46,7 @@ class OnThisSystem(e2e.LauncherCase):
         code, output = e2e.wine(BOOKEXPLAIN, TOUR)
         self.assertEqual(code, 0, output)
         self.assertEqual(e2e.recorded_command_lines(), before, "bookexplain started a program")
+        self.report = e2e.report_lines(output)
         return e2e.reported_outcome(output)
 
     def launched_code(self):
@@ -85,6 +86,14 @@ class OnThisSystem(e2e.LauncherCase):
                 self.assertEqual(outcome, {"starts": runtime,
                                            "command line": expected.decode("cp1252"),
                                            "exit code": "0"})
+                if setup == by_win_ini:
+                    # Wine keeps win.ini's [extensions] in the registry whatever version it
+                    # reports, as NT does.
+                    self.assertIn(("win.ini value", "section [extensions], key [vlb]: "
+                                   "[C:\\e2e\\rt\\VL60.EXE ^.vlb], read from the registry: this "
+                                   "system keeps win.ini's [extensions] in [HKEY_CURRENT_USER\\"
+                                   "Software\\Microsoft\\Windows NT\\CurrentVersion\\Extensions]"),
+                                  self.report)
                 self.doCleanups()
 
     def test_runtime_missing(self):

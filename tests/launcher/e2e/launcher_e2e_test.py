@@ -553,6 +553,87 @@ class FolderNames(ExplainedCase):
                 self.assert_message(tour, 2, caption, MSG_NOT_FOUND)
 
 
+class DeepFolders(ExplainedCase):
+    """Books whose path is too long for the ANSI call (259 characters): the runtime gets the
+    short form where that fits, and else nothing starts and the book says why."""
+
+    RUNTIME = FolderNames.RUNTIME
+    book_in = FolderNames.book_in
+    book_opened = FolderNames.book_opened
+
+    PLAIN = "Kapitel_{}_Eine_lange_Ueberschrift_fuer_dieses_Kapitel"
+    # "Chapter N: a long title of this chapter about a walk through the old town"
+    CYRILLIC = ("\u0413\u043b\u0430\u0432\u0430_{}_\u0414\u043b\u0438\u043d\u043d\u043e\u0435_"
+                "\u043d\u0430\u0437\u0432\u0430\u043d\u0438\u0435_\u044d\u0442\u043e\u0439_"
+                "\u0433\u043b\u0430\u0432\u044b_\u043e_\u043f\u0440\u043e\u0433\u0443\u043b\u043a\u0435_"
+                "\u043f\u043e_\u0441\u0442\u0430\u0440\u043e\u043c\u0443_\u0433\u043e\u0440\u043e\u0434\u0443")
+    MSG_TOO_LONG = ("The path of the folder that holds this book is too long to be passed to the "
+                    "Vellora runtime system.\r\nPlease move the book to a folder with a shorter "
+                    "path, such as C:\\Books.")
+
+    @staticmethod
+    def folders(pattern, past=None, count=None):
+        """Folders below C:\\e2e named by pattern, until a book in them passes past characters,
+        or count of them."""
+        names = []
+        while (count is None and len("C:\\e2e\\" + "\\".join(names) + "\\TOUR.EXE") <= past) or \
+                (count is not None and len(names) < count):
+            names.append(pattern.format(len(names) + 1))
+        return "\\".join(names)
+
+    def test_runtime_opens_the_book_by_its_short_form(self):
+        cases = [
+            ("plain letters past 260", self.PLAIN, 260),
+            ("plain letters past 520", self.PLAIN, 520),
+            ("Cyrillic past 260", self.CYRILLIC, 260),
+            ("Cyrillic past 520", self.CYRILLIC, 520),
+        ]
+        for name, pattern, past in cases:
+            with self.subTest(name):
+                self.reset()
+                runtime = self.runtime(self.RUNTIME)
+                tour = self.book_in(self.folders(pattern, past))
+                self.assertGreater(len(tour), past)
+                lines = report_lines(self.explain(tour))
+                code, _ = self.launch(tour)
+                self.assertEqual(code, 0, self.launch_report())
+                line = self.recorded(runtime)
+                match = re.match(rb'^C:\\e2e\\rt\\VL60 "(C:\\e2e(?:\\[!-~]{1,12})+\\TOUR\.EXE)" $',
+                                 line)
+                self.assertTrue(match, line)
+                self.assertLess(len(match.group(1)), 260)
+                self.assertEqual(self.book_opened(runtime), b"opened")
+                # The settings file beside the book was found through the short form too.
+                short = match.group(1).decode("ascii")
+                self.assertIn(("looks for", f"[{short.rsplit(chr(92), 1)[0]}\\ORVA.INI]: there"),
+                              lines)
+                self.assertIn(("short form", f"[{short}]: the launcher goes on with [{short}]"),
+                              lines)
+                unicode = [text for label, text in lines if label == "own path, Unicode"]
+                self.assertEqual(len(unicode), 1, lines)
+                self.assertRegex(unicode[0], rf"^\[C:\\e2e\\.*\\TOUR\.EXE\]: {len(tour)} "
+                                             r"characters, too long for the ANSI call \(at most "
+                                             r"259\)$")
+                start = lines.index(("Outcome", "")) + 1
+                self.assertEqual(lines[start:], [
+                    ("starts", f"[{runtime}]"), ("command line", f"[{line.decode('ascii')}]"),
+                    ("exit code", "0")])
+
+    def test_no_short_form_that_fits(self):
+        # Even the short names of 28 folders pass 259 characters.
+        cases = [
+            ("spellable name", "TOUR.EXE", "TOUR Startup System"),
+            ("long spellable name", "Caf\u00e9 Tour Guide.exe", "Caf\u00e9 Tour Guide Startup System"),
+        ]
+        for name, book_name, caption in cases:
+            with self.subTest(name):
+                self.reset()
+                runtime = self.runtime(self.RUNTIME)
+                tour = self.book_in(self.folders(self.PLAIN, count=28), book_name)
+                self.assert_message(tour, 2, caption, self.MSG_TOO_LONG)
+                self.assertIsNone(self.recorded(runtime, wait=0))
+
+
 class Failures(ExplainedCase):
     def test_launch_errors(self):
         tour = "C:\\e2e\\books\\TOUR.EXE"
@@ -623,7 +704,9 @@ class Report(ExplainedCase):
               ("  result", "fails: error 2"),
               ("resource", "ZZZVLBALTPATH: 160 bytes: flags 0x00000000, program name [VL60RUN]"),
               ("CreateProcessA", '[VL60RUN "C:\\e2e\\books\\TOUR.EXE" ]'),
-              ("win.ini value", "section [extensions], key [vlb]: none"),
+              ("win.ini value", "section [extensions], key [vlb]: none, read from the "
+                                "registry: this system keeps win.ini's [extensions] in [" +
+                                EXTENSIONS.replace("HKCU", "HKEY_CURRENT_USER") + "]"),
               ("settings value", "section [Vellora Load Information], key [VL60] of "
                                  "[C:\\e2e\\books\\ORVA.INI]: [C:\\e2e\\full\\VL60.EXE]"),
               ("CreateProcessA", '[C:\\e2e\\full\\VL60.EXE "C:\\e2e\\books\\TOUR.EXE" ]'),
@@ -648,7 +731,18 @@ class Report(ExplainedCase):
                 self.reset()
                 setup()
                 self.book(launcher, *options)
-                self.assert_steps(self.explain(launcher), expected)
+                output = self.explain(launcher)
+                self.assert_steps(output, expected)
+                # Error texts name what they are about instead of leaving an insert unfilled.
+                self.assertNotIn(b"%1", output)
+
+    def test_error_texts_name_their_file(self):
+        self.guard_setup()
+        launcher = self.book("C:\\e2e\\rt\\VL60.EXE")
+        results = [text for label, text in report_lines(self.explain(launcher))
+                   if label == "  result" and "error 193" in text]
+        self.assertEqual(len(results), 1)
+        self.assertIn("C:\\e2e\\rt\\VL60RUN.EXE", results[0])
 
     def fallback_setup(self):
         self.assertEqual(reg("add", APP_PATHS, "/ve", "/d", "C:\\e2e\\app\\VL60.EXE", "/f"), 0)

@@ -19,7 +19,6 @@ from launcher_e2e_test import (EXTENSIONS, MSG_CORRUPT_RESOURCE, MSG_NOT_FOUND, 
 setUpModule = e2e.setUpModule
 tearDownModule = e2e.tearDownModule
 
-MSG_NO_MODULE_NAME = "Unable to read module file name."
 MSG_TOO_LONG = "The arguments are too long to pass to the Vellora runtime system."
 
 TOUR = "C:\\e2e\\books\\TOUR.EXE"
@@ -59,23 +58,24 @@ class Launcher(e2e.LauncherCase):
 
 class LauncherPath(Launcher):
     def test_launcher_path_length(self):
-        # GetModuleFileNameA is given 260 characters: a path that needs them all
-        # comes back cut, and a cut path names some other file.
-        cases = [
-            (259, None),
-            (260, MSG_NO_MODULE_NAME),
-            (261, MSG_NO_MODULE_NAME),
-        ]
-        for length, text in cases:
+        # GetModuleFileNameA is given 260 characters: a path that needs them all comes back cut,
+        # and a cut path names some other file. The runtime then gets the path's short form,
+        # which the Unicode calls give.
+        short_form = rb'C:\\e2e\\long(?:\\[!-~]{1,12}){3}'
+        for length in (259, 260, 261):
             with self.subTest(length=length):
                 self.reset()
                 self.settings(SETTINGS_PLACES[0], registered="C:\\e2e\\rt")
                 runtime = self.runtime("C:\\e2e\\rt\\VL60.EXE")
                 launcher = self.book(long_launcher_path(length))
                 self.assertEqual(len(launcher), length)
-                expected = b'C:\\e2e\\rt\\VL60 "' + launcher.encode() + b'" '
-                message = None if text is None else (" Startup System", text, 1)
-                self.assert_outcome(launcher, runtime, expected, message)
+                code, _ = self.launch(launcher)
+                self.assertEqual(code, 0, self.launch_report())
+                line = self.recorded(runtime)
+                if length < 260:
+                    self.assertEqual(line, b'C:\\e2e\\rt\\VL60 "' + launcher.encode() + b'" ')
+                else:
+                    self.assertRegex(line, rb'^C:\\e2e\\rt\\VL60 "' + short_form + rb'" $')
 
 
 class ArgumentTail(Launcher):

@@ -11,7 +11,8 @@
 // failed resource call calls for; when a command line is not a program path the launch plan
 // names, a blank, the own path the launch sequence used in double quotes, a blank and the tail
 // exactly; when a program is started after another one was, a registry key is left open, or a
-// value is read from other places than the launcher's.
+// value is read from other places than the launcher's; or when the start-up code's scan of a
+// whole command line gives another tail than the line past its program name.
 //
 // The input's layout (make_seeds.py writes it):
 //   options  bits 0-1: 0 Windows 95 (the ANSI path call only), 1 NT, 2 NT without
@@ -19,7 +20,7 @@
 //            fails; bit 3: a path too long for its buffer is cut without its terminator
 //            (Windows XP); bit 4: the tail is the start-up code's scan of a whole command
 //            line; bits 5-6: the short form of the own path is given, fails, is the long path
-//            again, or is too long
+//            again, or is too long; bit 7: a double-byte code page (932's lead bytes)
 //   byte     GetShortPathNameA: fails, the path itself, upper-cased, too long, a fixed text
 //   text     the own path: ANSI on Windows 95, else wide
 //   text     the own path's short form (wide); text  GetShortPathNameA's fixed text
@@ -38,6 +39,7 @@
 // A text is a header byte h, h & 0x7F bytes, and with h & 0x80 a word: as many more of its last
 // byte. In a wide text a byte below 0xF0 is that character, 0xF0 to 0xFE one of a few characters
 // beyond Latin-1 (and a terminator, a backslash), and 0xFF takes the next word as the character.
+#include "buffers.h"
 #include "command_tail.h"
 #include "launch_sequence.h"
 #include "launcher_platform.h"
@@ -95,9 +97,6 @@ class Input {
     size_t at_ = 0;
 };
 
-// The launch sequence's limit for the texts it loads and reads.
-constexpr int kTextLimit = 261;
-
 std::string Terminated(const std::string& text) {
     return text.substr(0, text.find('\0'));
 }
@@ -107,14 +106,16 @@ const DWORD kProcessErrors[] = {
     ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY,         ERROR_BAD_FORMAT,    ERROR_BAD_EXE_FORMAT,
     ERROR_SHARING_VIOLATION, ERROR_FILENAME_EXCED_RANGE};
 
-// Reads the machine; the tail goes to tail, and commandLine holds it when it is a scan's.
-void ReadMachine(Input& in, std::string* commandLine, const char** tail) {
+// Reads the machine; the tail goes to tail, and commandLine holds it, or the whole line when the
+// tail is the start-up code's scan of it (then *scanned).
+void ReadMachine(Input& in, std::string* commandLine, const char** tail, bool* scanned) {
     const BYTE options = in.byte();
     const int system = options & 3;
     platform.ansiFails = options & 4;
     platform.pathCut = options & 8 ? Cut::kUnterminated : Cut::kTerminated;
-    const bool scanned = options & 16;
+    *scanned = options & 16;
     const int shortForm = options >> 5 & 3;
+    platform.doubleByte = options & 128;
     platform.shortNames = static_cast<ShortNames>(in.byte() % 5);
     if (system == 0) {
         platform.ansiPath = Terminated(in.text());
@@ -180,7 +181,28 @@ void ReadMachine(Input& in, std::string* commandLine, const char** tail) {
     }
 
     *commandLine = Terminated(in.text());
-    *tail = scanned ? CommandTail(commandLine->c_str()) : commandLine->c_str();
+    *tail = *scanned ? CommandTail(commandLine->c_str()) : commandLine->c_str();
+}
+
+// The start-up code's scan, written out again: past a program name in double quotes to just past
+// its closing quote (a lead byte takes the byte after it, whatever it is), or past a bare one to
+// its first blank or control character; then past the blanks and control characters after it.
+std::string TailToExpect(const std::string& line) {
+    size_t at = 0;
+    if (!line.empty() && line[0] == '"') {
+        for (++at; at < line.size() && line[at] != '"'; ++at) {
+            if (LeadByte(line[at]) && at + 1 < line.size())
+                ++at;
+        }
+        if (at < line.size())
+            ++at;
+    } else {
+        while (at < line.size() && static_cast<BYTE>(line[at]) > ' ')
+            ++at;
+    }
+    while (at < line.size() && static_cast<BYTE>(line[at]) <= ' ')
+        ++at;
+    return line.substr(at);
 }
 
 // What the launch sequence must make of its own path (own_path.h).
@@ -196,17 +218,28 @@ bool SpelledWithinTheLimit(const WideText& wide) {
 
 ExpectedOwnPath OwnPathToExpect() {
     const LauncherPlatform& p = platform;
-    if (p.ansiFails || p.ansiPath.empty() || p.ansiPath.size() >= kOwnPathLimit)
+    // The ANSI call cuts a path of kOwnPathLimit characters or more.
+    const bool cut = p.ansiPath.size() >= kOwnPathLimit;
+    const bool unicode = p.hasModuleFileNameW && !p.unicodeFails && !p.unicodePath.empty() &&
+                         p.unicodePath.size() < kLongPathSize;
+    if (p.ansiFails || p.ansiPath.empty() || (cut && !unicode))
         return {kOwnPathUnreadable, "", ""};
-    if (!p.hasModuleFileNameW || p.unicodeFails || p.unicodePath.empty() ||
-        Spellable(p.unicodePath))
+    if (!cut && (!unicode || Spellable(p.unicodePath)))
         return {kOwnPathRead, p.ansiPath, p.ansiPath};
-    ExpectedOwnPath expected{kOwnPathUnspellable, "", p.ansiPath};
-    if (p.hasShortPathNameW && !p.shortFails && !p.shortTooLong && !p.shortPath.empty() &&
-        p.shortPath.size() < static_cast<size_t>(kPathSize) && SpelledWithinTheLimit(p.shortPath))
-        expected = {kOwnPathRead, AnsiOf(p.shortPath), AnsiOf(p.shortPath)};
-    // Captions keep the book's long file name where the code page spells it.
+    // Captions take the book's own file name: from the ANSI path, or where that was cut, as the
+    // code page spells it, '?' and all.
     const WideText name = p.unicodePath.substr(p.unicodePath.rfind(u'\\') + 1);
+    ExpectedOwnPath expected{kOwnPathUnspellable, "", p.ansiPath};
+    if (cut)
+        expected = {kOwnPathTooLong, "", name.size() < kOwnPathLimit ? AnsiOf(name) : ""};
+    // A path past MAX_PATH has a short form only on a drive, behind the long-path prefix.
+    const WideText& path = p.unicodePath;
+    const bool reachable = path.size() < MAX_PATH || (path[1] == ':' && path[2] == '\\');
+    if (p.hasShortPathNameW && reachable && !p.shortFails && !p.shortTooLong &&
+        !p.shortPath.empty() && p.shortPath.size() < static_cast<size_t>(kPathSize) &&
+        SpelledWithinTheLimit(p.shortPath))
+        expected = {kOwnPathRead, AnsiOf(p.shortPath), AnsiOf(p.shortPath)};
+    // They keep the book's long file name where the code page spells it.
     if (SpelledWithinTheLimit(name))
         expected.shown = AnsiOf(name);
     return expected;
@@ -383,6 +416,10 @@ void CheckOutcome(int exitCode, const ExpectedOwnPath& own, const char* tail) {
         EXPECT_TRUE(processes.empty()) << "started with a path that names no file";
         EXPECT_TRUE(MessageOf(message.text, IDS_UNSPELLABLE_FOLDER, IDS_UNSPELLABLE_FOLDER))
             << message.text;
+    } else if (own.status == kOwnPathTooLong) {
+        EXPECT_TRUE(processes.empty()) << "started with a path that was cut";
+        EXPECT_TRUE(MessageOf(message.text, IDS_FOLDER_PATH_TOO_LONG, IDS_FOLDER_PATH_TOO_LONG))
+            << message.text;
     } else {
         EXPECT_TRUE(MessageOf(message.text, IDS_LAUNCH_NO_MEMORY, IDS_UNSPELLABLE_FOLDER))
             << message.text;
@@ -396,7 +433,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input in(data, size);
     std::string commandLine;
     const char* tail;
-    ReadMachine(in, &commandLine, &tail);
+    bool scanned;
+    ReadMachine(in, &commandLine, &tail, &scanned);
+    if (scanned)
+        EXPECT_EQ(std::string(tail), TailToExpect(commandLine)) << "the tail of " << commandLine;
     const ExpectedOwnPath own = OwnPathToExpect();
     const int exitCode =
         BookLaunchMain(platform.instance, nullptr, tail, ShowValue(platform.startup));

@@ -81,9 +81,9 @@ INT Converted(const From* text, size_t count, To* out, INT size, Convert convert
 // length; one that does not is cut as the system cuts it, and the result is size.
 template <typename Char>
 DWORD ModulePath(HMODULE module, bool fails, const std::basic_string<Char>& path, Char* out,
-                 DWORD size) {
+                 DWORD size, DWORD largest) {
     EXPECT_EQ(module, platform.instance);
-    EXPECT_LE(size, static_cast<DWORD>(kPathSize));
+    EXPECT_LE(size, largest) << "more than its path buffer";
     if (fails || size == 0)
         return 0;
     const bool fits = path.size() < size;
@@ -175,17 +175,31 @@ void WINAPI SetLastError(DWORD error) {
 }
 
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR out, DWORD size) {
-    return ModulePath(module, platform.ansiFails, platform.ansiPath, out, size);
+    return ModulePath(module, platform.ansiFails, platform.ansiPath, out, size, kPathSize);
 }
 
 DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR out, DWORD size) {
-    return ModulePath(module, platform.unicodeFails, platform.unicodePath, out, size);
+    return ModulePath(module, platform.unicodeFails, platform.unicodePath, out, size,
+                      kLongPathSize);
 }
 
+// Past MAX_PATH a path reaches the system only behind the long-path prefix, and its short form
+// comes back behind it too.
 DWORD WINAPI GetShortPathNameW(LPCWSTR path, LPWSTR out, DWORD size) {
-    EXPECT_TRUE(WideText(path) == platform.unicodePath) << "the short form of another path";
+    const WideText prefix = kLongPathPrefix;
+    const WideText& own = platform.unicodePath;
+    const WideText asked = path;
+    const bool prefixed = asked == prefix + own;
+    const bool lengthy = own.size() >= MAX_PATH;
+    EXPECT_TRUE(prefixed || asked == own) << "the short form of another path";
+    EXPECT_EQ(prefixed, lengthy && own[1] == ':' && own[2] == '\\')
+        << "the long-path prefix where it does not belong, or none where it does";
     EXPECT_LE(size, static_cast<DWORD>(kPathSize));
-    const WideText& answer = platform.shortPath;
+    if (lengthy && !prefixed) {
+        lastError = ERROR_FILENAME_EXCED_RANGE;
+        return 0;
+    }
+    const WideText answer = (prefixed ? prefix : WideText()) + platform.shortPath;
     if (platform.shortFails)
         return 0;
     if (platform.shortTooLong || answer.size() >= size)
@@ -230,16 +244,21 @@ INT WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, INT len
     size_t count = length;
     if (length < 0) {
         count = 0;
-        while (count < static_cast<size_t>(kPathSize) && wide[count])
+        while (count < kLongPathSize && wide[count])
             ++count;
-        EXPECT_LT(count, static_cast<size_t>(kPathSize)) << "a wide path past its buffer";
+        EXPECT_LT(count, kLongPathSize) << "a wide path past its buffer";
         ++count;
     }
     return Converted(wide, count, out, size, AnsiChar);
 }
 
-BOOL WINAPI IsDBCSLeadByte(BYTE) {
-    return FALSE;
+bool LeadByte(char c) {
+    const BYTE b = static_cast<BYTE>(c);
+    return platform.doubleByte && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
+}
+
+BOOL WINAPI IsDBCSLeadByte(BYTE b) {
+    return LeadByte(static_cast<char>(b));
 }
 
 LPSTR WINAPI CharUpperA(LPSTR text) {

@@ -25,11 +25,15 @@ extern const LauncherString kLauncherStrings[];
 extern const size_t kLauncherStringCount;
 
 // The code page the calls convert with: Latin-1, a single-byte page like 1252. A character
-// beyond it becomes a best-fit look-alike where it has one, else '?'.
+// beyond it becomes a best-fit look-alike where it has one, else '?'. A machine with a
+// double-byte code page has the lead bytes of 932 (Japanese) besides; only IsDBCSLeadByte
+// answers for them.
 std::string AnsiOf(const WideText& wide);
 bool Spellable(const WideText& wide);
 // CharUpperA's upper case.
 char UpperChar(char c);
+// Whether c begins a double-byte character in this machine's code page.
+bool LeadByte(char c);
 
 // How a call cuts a path that does not fit: to size - 1 characters and a terminator (Windows
 // Vista on), or to size characters without one (Windows XP's GetModuleFileName).
@@ -81,6 +85,7 @@ struct Message {
 
 struct LauncherPlatform {
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(0x400000);
+    bool doubleByte = false;
 
     // The launcher's own path. Without Unicode calls (Windows 95) the ANSI call answers
     // ansiPath; with them ansiPath is what the code page makes of unicodePath.

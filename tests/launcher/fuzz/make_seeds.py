@@ -14,6 +14,7 @@ from seed_files import write_seeds  # noqa: E402
 WINDOWS_95, NT, NT_WITHOUT_SHORT_NAMES, NT_UNICODE_FAILS = range(4)
 ANSI_FAILS, CUT_UNTERMINATED, SCANNED = 4, 8, 16
 SHORT_GIVEN, SHORT_FAILS, SHORT_IS_LONG, SHORT_TOO_LONG = (k << 5 for k in range(4))
+DOUBLE_BYTE = 128
 SHORT_A_FAILS, SHORT_A_SAME, SHORT_A_UPPER, SHORT_A_TOO_LONG, SHORT_A_FIXED = range(5)
 PRESENT, MISSING, UNLOADABLE, UNLOCKABLE = range(4)
 ABSENT, VALUE, VALUE_UNTERMINATED = range(3)
@@ -88,6 +89,23 @@ SEEDS = {
         own=b"C:\\" + CYRILLIC + b"\\TOUR.EXE", own_short=b"C:\\____~3OC\\TOUR.EXE"),
     "unspellable-no-short-form": machine(
         options=NT | SHORT_FAILS, own=b"C:\\" + CYRILLIC + b"\\Caf\xe9 Tour.exe"),
+    # Own paths past the ANSI call's limit: the short form stands in, or nothing starts.
+    "deep-short-form": machine(own=longer(b"C:\\Kapitel\\Abschnitt_", 300),
+                               own_short=b"C:\\KAPITEL\\ABSCHN~1"),
+    "deep-past-520": machine(options=NT | CUT_UNTERMINATED,
+                             own=longer(b"C:\\" + CYRILLIC + b"\\Kapitel_", 600),
+                             own_short=b"C:\\____~3OC\\KAPITE~1",
+                             settings=((VALUE, b"C:\\RT"), (ABSENT, b"")),
+                             processes=(FILE_NOT_FOUND, STARTS)),
+    "deep-no-short-form": machine(options=NT | SHORT_FAILS, own=longer(b"C:\\Kapitel_", 300)),
+    "deep-short-form-too-long": machine(options=NT | SHORT_TOO_LONG,
+                                        own=longer(b"C:\\Kapitel_", 300)),
+    "deep-short-names-off": machine(options=NT | SHORT_IS_LONG, own=longer(b"C:\\Kapitel_", 300)),
+    "deep-no-short-name-call": machine(options=NT_WITHOUT_SHORT_NAMES,
+                                       own=longer(b"C:\\Kapitel_", 300)),
+    "deep-unicode-fails": machine(options=NT_UNICODE_FAILS, own=longer(b"C:\\Kapitel_", 300)),
+    "deep-on-a-share": machine(own=longer(b"\\\\server\\books\\Kapitel_", 300),
+                               own_short=b"\\\\server\\books\\KAPITE~1"),
     "no-module-name": machine(options=NT | ANSI_FAILS),
     "own-path-cut": machine(options=WINDOWS_95 | CUT_UNTERMINATED, own=longer(b"C:\\", 257)),
     "missing-flags": machine(resources=[(MISSING, b""), (PRESENT, path_resource("VL60")),
@@ -100,6 +118,14 @@ SEEDS = {
     "name-without-terminator": machine(
         resources=[(PRESENT, b""), (PRESENT, b"\0\0\0\0VL60"), (PRESENT, longer(b"\0\0\0\0R", 199))],
         processes=(FILE_NOT_FOUND, FILE_NOT_FOUND)),
+    # Code page 932: "表" is 0x95 0x5C; no trail byte of 932 is a quote, but the scan must not
+    # take one that follows a lead byte for the closing quote.
+    "double-byte-name": machine(options=NT | SCANNED | DOUBLE_BYTE,
+                                tail=b'"C:\\\x95\\BOOKS\\TOUR.EXE" a "b c"'),
+    "double-byte-lead-before-quote": machine(options=NT | SCANNED | DOUBLE_BYTE,
+                                             tail=b'"D:\\\x81"X.EXE" tail'),
+    "double-byte-lead-last": machine(options=WINDOWS_95 | SCANNED | DOUBLE_BYTE,
+                                     tail=b'"D:\\\xe0'),
     "longest-tail": machine(options=NT | SCANNED, tail=longer(b'"C:\\BOOKS\\TOUR.EXE"  x', 32740)),
     "tail-past-the-limit": machine(tail=longer(b"x", 32741)),
     "registry-unterminated": machine(

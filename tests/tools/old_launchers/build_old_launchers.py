@@ -42,6 +42,25 @@ GERMAN = {
 }
 
 
+# Texts this launcher added for refusals of its own, which older launchers lack.
+ADDED = ["IDS_LAUNCH_COMMAND_TOO_LONG", "IDS_UNSPELLABLE_FOLDER", "IDS_FOLDER_PATH_TOO_LONG"]
+
+# French texts for a book made with this launcher and translated, its own refusals included.
+FRENCH = {
+    "IDS_CAPTION_FORMAT": "%s - D\u00e9marrage",
+    "IDS_LAUNCH_FILE_NOT_FOUND": "Ce livre a besoin du syst\u00e8me d'ex\u00e9cution Vellora.  "
+                                 "V\u00e9rifiez son installation.",
+    "IDS_LAUNCH_COMMAND_TOO_LONG": "Les arguments sont trop longs pour le syst\u00e8me "
+                                   "d'ex\u00e9cution Vellora.",
+    "IDS_UNSPELLABLE_FOLDER": "Le nom du dossier de ce livre ne peut pas \u00eatre transmis au "
+                              "syst\u00e8me d'ex\u00e9cution Vellora.\\r\\nD\u00e9placez le livre "
+                              "dans un dossier au nom en lettres simples, comme C:\\\\Livres.",
+    "IDS_FOLDER_PATH_TOO_LONG": "Le chemin du dossier de ce livre est trop long pour le "
+                                "syst\u00e8me d'ex\u00e9cution Vellora.\\r\\nD\u00e9placez le "
+                                "livre dans un dossier au chemin plus court, comme C:\\\\Livres.",
+}
+
+
 def run(*command, cwd=None):
     subprocess.run(command, check=True, cwd=cwd, timeout=300)
 
@@ -63,17 +82,30 @@ def set_string(text, macro, value):
     return text
 
 
+def remove_string(text, macro):
+    text, count = re.subn(r'^\s+%s ".*"\n' % macro, "", text, flags=re.M)
+    assert count == 1, macro
+    return text
+
+
 def german(text):
+    """An older launcher in German: without the texts this launcher added."""
     text = text.replace("LANGUAGE 0x09, 0x01", "LANGUAGE 0x07, 0x01")
     text = text.replace('"VL60\\0"', '"BUCHRT\\0"').replace('"VL60RUN\\0"', '"BUCHRT32\\0"')
     for macro, value in GERMAN.items():
         text = set_string(text, macro, value)
+    for macro in ADDED:
+        text = remove_string(text, macro)
     return text
 
 
 def french_identity(text):
     """A numbered icon group of other sizes, a version block in French with a
-    second, English table, and a resource type the launcher does not use."""
+    second, English table, a resource type the launcher does not use, and the
+    string table in French, this launcher's own texts among them."""
+    text = text.replace("STRINGTABLE\n", "LANGUAGE 0x0C, 0x01\nSTRINGTABLE\n", 1)
+    for macro, value in FRENCH.items():
+        text = set_string(text, macro, value)
     text, count = re.subn(r"^MYICON 14 .*\n(?:\d 3 .*\n)+", '101 ICON "book.ico"\n', text,
                          flags=re.M)
     assert count == 1
@@ -246,7 +278,8 @@ def main(source_dir, out_dir):
     built["german-1252"] = out
     out = os.path.join(work, "icon-french.exe")
     gnu_link(objects, windres(source_dir, work,
-                              rc_variant(source_dir, work, "french", french_identity)), out)
+                              rc_variant(source_dir, work, "french", french_identity, "cp1252"),
+                              1252), out)
     built["icon-french"] = out
     out = os.path.join(work, "signed.exe")
     gnu_link(objects, plain_res, out)
