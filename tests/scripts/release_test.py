@@ -115,8 +115,8 @@ class Release(unittest.TestCase):
         self.assertIn(b"\0" + text.encode() + b"\0", self.member("mixdeck.dll"))
         self.assertIn(f"Vellora book delivery {text}\r\n".encode(), self.member("README.txt"))
         # The newest entry comes first.
-        entry = re.search(r"^## \[([^\]]+)\] - \d{4}-\d{2}-\d{2}$", self.member("CHANGELOG.md").decode(),
-                          re.M)
+        changes = self.member("CHANGELOG.md").decode().replace("\r\n", "\n")
+        entry = re.search(r"^## \[([^\]]+)\] - \d{4}-\d{2}-\d{2}$", changes, re.M)
         self.assertEqual(entry and entry.group(1), text)
 
     def test_texts_show_in_windows_95_notepad(self):
