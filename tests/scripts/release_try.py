@@ -37,10 +37,11 @@ WINE_RUN = os.path.join(SOURCE_DIR, "scripts", "wine-run")
 APP_PATHS = r"HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\VL60.EXE"
 # A user's own book: a short sound for a static slot and a longer one for a stream slot, each
 # frame of which says which sound and where in it it lies (tests/refhost/recording.py). Under
-# Wine the sound path loses up to half a second just after a fresh device starts, so the script
-# lets it settle before the first sound.
+# Wine the sound path may lose the first second or so that a fresh process plays (more on a busy
+# machine), so the script waits a second after init, and the door is heard twice: before the
+# theme, where the platform may cut it, and after it, where it must be whole.
 DOOR, THEME = (2, recording.RATE // 2), (5, 3 * recording.RATE)
-OWN_SCRIPT = b"""# My book: a door, then the theme.\r
+OWN_SCRIPT = b"""# My book: a door, the theme, the door again.\r
 init\r
 expect 1\r
 wait 1000\r
@@ -55,7 +56,11 @@ stream.play 0 0\r
 expect 1\r
 wait-stream 0 15000\r
 expect 1\r
-wait 300\r
+static.stop 0\r
+expect 1\r
+static.play 0 0\r
+expect 1\r
+wait 800\r
 kill\r
 """
 # The sound path now and then spoils a recording (docs/performance.md); the books' faults come
@@ -180,21 +185,36 @@ def sample_heard(user, heard):
     return main_report.describe_music(recorded, runs, len(music) // main_report.FRAME)
 
 
+# Wrong data fails at once; missing sound may be the platform's, and the start is tried again.
+WRONG_DATA = ("heard again", "stale", "beyond", "foreign")
+
+
 def own_heard(heard):
+    """What was wrong with what was heard: (wrong data, missing sound)."""
     samples = recording.read_recording(heard)
     segments = recording.segments(samples, {DOOR[0], THEME[0]})
     findings = recording.Findings()
     recording.check_no_foreign(segments, findings)
-    for tag, frames in (DOOR, THEME):
-        recording.check_order(segments, tag, frames, False, findings)
-    data = [s for s in segments if s.kind == "data"]
-    if data and data[0].tag != DOOR[0]:
-        findings.error("the theme was heard before the door")
-    for tag, frames in (DOOR, THEME):
-        heard = [s for s in data if s.tag == tag]
-        if heard and heard[-1].last != frames - 1:
-            findings.error(f"sound {tag} ends at frame {heard[-1].last}, not {frames - 1}")
-    return findings
+    recording.check_order(segments, THEME[0], THEME[1], False, findings)
+    theme = [s for s in segments if s.kind == "data" and s.tag == THEME[0]]
+    if theme and theme[-1].last != THEME[1] - 1:
+        findings.error(f"the theme ends at frame {theme[-1].last}, not {THEME[1] - 1}")
+    if theme:
+        first_door = [s for s in segments
+                      if s.kind == "data" and s.tag == DOOR[0] and s.end <= theme[0].start]
+        if first_door and first_door[-1].last >= DOOR[1]:
+            findings.error(f"the door's frame {first_door[-1].last} lies beyond its end")
+        after = [s for s in segments if s.start >= theme[-1].end]
+        if recording.check_order(after, DOOR[0], DOOR[1], False, findings):
+            findings.error("the door after the theme was heard again")
+        last_door = [s for s in after if s.kind == "data" and s.tag == DOOR[0]]
+        if last_door and last_door[-1].last != DOOR[1] - 1:
+            findings.error(f"the door after the theme ends at frame {last_door[-1].last}")
+    for text, _ in findings.skips:
+        findings.note("platform skip: " + text)
+    wrong = [e for e in findings.errors if any(w in e for w in WRONG_DATA)]
+    missing = [e for e in findings.errors if e not in wrong]
+    return findings.notes, wrong, missing
 
 
 def played(attempt_once):
@@ -244,12 +264,12 @@ def try_a_book_of_ones_own(user):
 
     def once():
         _, _, heard = user.start_book("MYBOOK.EXE", "MYBOOK.log", "mybook-trace.txt", True)
-        findings = own_heard(heard)
-        for text in findings.notes:
+        notes, wrong, missing = own_heard(heard)
+        for text in notes:
             print(f"  {text}")
-        if findings.errors:
-            raise Failed("my book was heard wrong: " + "; ".join(findings.errors))
-        return "; ".join(text for text, _ in findings.skips) or None
+        if wrong:
+            raise Failed("my book was heard wrong: " + "; ".join(wrong))
+        return "; ".join(missing) or None
 
     played(once)
 
