@@ -5,9 +5,12 @@ set(BOOKBIND_DIR ${PROJECT_SOURCE_DIR}/tools/bookbind)
 # The launcher's resource names, path-resource layout and string ids, from the headers it is
 # built from.
 set(BOOKBIND_LAUNCHER_DIR ${PROJECT_SOURCE_DIR}/launcher)
+# The reference runtime's book format and script reader, which `pack` writes and judges by.
+set(BOOKBIND_REFHOST_DIR ${PROJECT_SOURCE_DIR}/tools/refhost)
 # Everything but the command line, which the fuzz targets build on as well.
 set(BOOKBIND_LIBRARY_SOURCES
     ${BOOKBIND_DIR}/book_identity.cpp
+    ${BOOKBIND_DIR}/book_pack.cpp
     ${BOOKBIND_DIR}/book_upgrade.cpp
     ${BOOKBIND_DIR}/compiled_book.cpp
     ${BOOKBIND_DIR}/compiled_book_reader.cpp
@@ -21,11 +24,15 @@ set(BOOKBIND_LIBRARY_SOURCES
     ${BOOKBIND_DIR}/resource_section.cpp
     ${BOOKBIND_DIR}/string_table.cpp
     ${BOOKBIND_DIR}/text_encoding.cpp
-    ${BOOKBIND_DIR}/version_block.cpp)
+    ${BOOKBIND_DIR}/version_block.cpp
+    ${BOOKBIND_REFHOST_DIR}/book_archive.cpp
+    ${BOOKBIND_REFHOST_DIR}/script.cpp
+    ${BOOKBIND_REFHOST_DIR}/text_util.cpp)
 set(BOOKBIND_SOURCES ${BOOKBIND_DIR}/main.cpp ${BOOKBIND_LIBRARY_SOURCES})
 set(BOOKBIND_HEADERS
     ${BOOKBIND_DIR}/bind_error.hpp
     ${BOOKBIND_DIR}/book_identity.hpp
+    ${BOOKBIND_DIR}/book_pack.hpp
     ${BOOKBIND_DIR}/book_upgrade.hpp
     ${BOOKBIND_DIR}/compiled_book.hpp
     ${BOOKBIND_DIR}/compiled_book_reader.hpp
@@ -42,7 +49,11 @@ set(BOOKBIND_HEADERS
     ${BOOKBIND_DIR}/version_block.hpp
     ${BOOKBIND_LAUNCHER_DIR}/loaded_strings.h
     ${BOOKBIND_LAUNCHER_DIR}/path_resource_layout.h
-    ${BOOKBIND_LAUNCHER_DIR}/resource_ids.h)
+    ${BOOKBIND_LAUNCHER_DIR}/resource_ids.h
+    ${BOOKBIND_REFHOST_DIR}/book_archive.h
+    ${BOOKBIND_REFHOST_DIR}/book_file.h
+    ${BOOKBIND_REFHOST_DIR}/script.h
+    ${BOOKBIND_REFHOST_DIR}/text_util.h)
 
 find_program(HOST_CXX NAMES c++ g++ REQUIRED)
 set(BOOKBIND_HOST ${CMAKE_BINARY_DIR}/host/bookbind)
@@ -50,7 +61,8 @@ add_custom_command(
     OUTPUT ${BOOKBIND_HOST}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
     COMMAND ${HOST_CXX} -std=c++17 -O2 -Wall -Wextra -Werror
-            -I${BOOKBIND_LAUNCHER_DIR} -I${CMAKE_BINARY_DIR}/generated -o ${BOOKBIND_HOST}
+            -I${BOOKBIND_LAUNCHER_DIR} -I${BOOKBIND_REFHOST_DIR} -I${CMAKE_BINARY_DIR}/generated
+            -o ${BOOKBIND_HOST}
             ${BOOKBIND_SOURCES}
     DEPENDS ${BOOKBIND_SOURCES} ${BOOKBIND_HEADERS} ${CMAKE_BINARY_DIR}/generated/project_version.h
     COMMENT "Building the host book binder"

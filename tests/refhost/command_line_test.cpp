@@ -84,6 +84,47 @@ TEST(ParseOptions, VersionOnlyAlone) {
     EXPECT_NE(std::string::npos, error.find("unknown option --version")) << error;
 }
 
+TEST(ParseOptions, QuietAnywhereHelpOnlyAlone) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool usable, quiet, help;
+        std::vector<std::string> bookArguments;
+    };
+    const Case cases[] = {
+        {"before the book", {"--quiet", "TOUR.EXE", "a"}, true, true, false, {"a"}},
+        {"among the book's arguments, from the launcher",
+         {"TOUR.EXE", "first page", "--quiet", "--chapter=2"},
+         true,
+         true,
+         false,
+         {"first page", "--chapter=2"}},
+        {"with --script", {"--script", "s.vls", "--quiet"}, true, true, false, {}},
+        {"refused line still quiet", {"--loud", "--quiet"}, false, true, false, {}},
+        {"not quiet", {"TOUR.EXE"}, true, false, false, {}},
+        {"--help alone", {"--help"}, true, false, true, {}},
+        {"-h alone", {"-h"}, true, false, true, {}},
+        {"/? alone", {"/?"}, true, false, true, {}},
+        {"--help after the book is the book's",
+         {"TOUR.EXE", "--help"},
+         true,
+         false,
+         false,
+         {"--help"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options o;
+        std::string error;
+        EXPECT_EQ(c.usable, parseOptions(c.arguments, o, error)) << error;
+        EXPECT_EQ(c.quiet, o.quiet);
+        EXPECT_EQ(c.help, o.help);
+        if (c.usable) {
+            EXPECT_EQ(c.bookArguments, o.bookArguments);
+        }
+    }
+}
+
 TEST(ParseOptions, RefusesUnusableCommandLines) {
     struct Case {
         const char* name;
@@ -96,6 +137,7 @@ TEST(ParseOptions, RefusesUnusableCommandLines) {
         {"unknown option", {"--loud", "b.exe"}, "unknown option --loud"},
         {"log without file", {"b.exe", "--log"}, "--log needs a file name"},
         {"script twice", {"--script", "a", "--script", "b"}, "--script given twice"},
+        {"help with more", {"--help", "b.exe"}, "unknown option --help"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

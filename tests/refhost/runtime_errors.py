@@ -43,7 +43,7 @@ def run(name, book, with_library=True, book_name="book.vlb"):
     log_path = os.path.join(folder, "run.log")
     env = dict(os.environ, WINE_RUN_TIMEOUT="60")
     done = subprocess.run(WINE_RUN + [os.path.join(folder, "VL60.EXE"), windows_path(book_path),
-                                      "--log", windows_path(log_path)],
+                                      "--log", windows_path(log_path), "--quiet"],
                           env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                           timeout=120, cwd=folder)
     with open(log_path, encoding="latin-1") as f:

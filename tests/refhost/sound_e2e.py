@@ -359,7 +359,7 @@ def run_once(case, folder, attempt):
     try:
         env["WINE_RUN_NEEDS"] = "sound"
         env["WINE_RUN_TIMEOUT"] = str(PROGRAM_TIMEOUT)
-        run = subprocess.run(WINE_RUN + [os.path.join(work, "VL60.EXE"), "--script",
+        run = subprocess.run(WINE_RUN + [os.path.join(work, "VL60.EXE"), "--quiet", "--script",
                                          windows_path(os.path.join(work, "case.vls"))],
                              env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              timeout=PROGRAM_TIMEOUT + 30)

@@ -1,10 +1,13 @@
-"""scripts/release as a release manager uses it: two runs on one commit, in other folders.
+"""scripts/release as a release manager uses it, and its archive as a Windows user uses it.
 
 Usage: release_test.py SOURCE_DIR BUILD_DIR VERSION
 Clones SOURCE_DIR's last commit twice, runs each clone's scripts/release and checks that both
 archives are the same bytes, that SHA256SUMS verifies, that the archive holds exactly what a
 release holds, and that its programs, its README and its changes name VERSION, the project's,
-with every program as BUILD_DIR built it.
+with every program and the sample book's sounds as BUILD_DIR built them. Its texts must open
+cleanly in any Notepad and their links must lead to files of the archive. Last, a Windows user's
+first hour: README's commands typed into cmd in a fresh prefix make the sample book and a book of
+one's own, and both play (release_try.py, through scripts/run32).
 """
 
 import os
@@ -23,17 +26,22 @@ SOURCE_DIR = BUILD_DIR = VERSION = None
 CONTENTS = [
     "booklaunch.exe", "mixdeck.dll", "mixdeck.h", "LICENSE", "CHANGELOG.md", "README.txt",
     "tools/bookbind.exe", "tools/bookexplain.exe", "tools/soundcheck.exe", "tools/VL60.EXE",
-    "docs/README.md", "docs/book-format.md", "docs/bookbind.md", "docs/bookexplain.md",
-    "docs/fuzzing.md", "docs/install.md", "docs/mixdeck.md", "docs/performance.md",
-    "docs/soundcheck.md",
+    "samples/tour/tour.vls", "samples/tour/effect.wav", "samples/tour/music.wav",
+    "docs/index.txt", "docs/book-format.md", "docs/bookbind.md", "docs/bookexplain.md",
+    "docs/install.md", "docs/mixdeck.md", "docs/soundcheck.md",
 ]
 TOOLS = ["tools/bookbind.exe", "tools/bookexplain.exe", "tools/soundcheck.exe", "tools/VL60.EXE"]
-# Every program is the file the build makes.
+# Every program and sound is the file the build makes.
 BUILT = {"booklaunch.exe": "launcher/booklaunch.exe", "mixdeck.dll": "sound/mixdeck.dll",
          "tools/bookbind.exe": "tools/bookbind/bookbind.exe",
          "tools/bookexplain.exe": "tools/bookexplain/bookexplain.exe",
          "tools/soundcheck.exe": "tools/soundcheck/soundcheck.exe",
-         "tools/VL60.EXE": "tools/refhost/VL60.EXE"}
+         "tools/VL60.EXE": "tools/refhost/VL60.EXE",
+         "samples/tour/effect.wav": "samples/tour/effect.wav",
+         "samples/tour/music.wav": "samples/tour/music.wav"}
+TEXTS = [name for name in CONTENTS if not name.endswith((".exe", ".EXE", ".dll", ".wav"))]
+# What belongs to the repository's own pages, not to a Windows user's.
+DEVELOPER_WORDS = ["build/", "scripts/", "Linux", "wine-run", "ctest", "```sh", "host binder"]
 
 
 def release(folder):
@@ -107,22 +115,84 @@ class Release(unittest.TestCase):
         self.assertIn(b"\0" + text.encode() + b"\0", self.member("mixdeck.dll"))
         self.assertIn(f"Vellora book delivery {text}\r\n".encode(), self.member("README.txt"))
         # The newest entry comes first.
-        entry = re.search(r"^## \[([^\]]+)\] - \d{4}-\d{2}-\d{2}$", self.member("CHANGELOG.md").decode(),
-                          re.M)
+        changes = self.member("CHANGELOG.md").decode().replace("\r\n", "\n")
+        entry = re.search(r"^## \[([^\]]+)\] - \d{4}-\d{2}-\d{2}$", changes, re.M)
         self.assertEqual(entry and entry.group(1), text)
 
-    def test_readme_shows_in_windows_95_notepad(self):
-        readme = self.member("README.txt")
-        self.assertNotIn(b"\n", readme.replace(b"\r\n", b""), "a line end that is not CRLF")
-        self.assertNotIn(b"\r", readme.replace(b"\r\n", b""), "a line end that is not CRLF")
-        readme.decode("cp1252")
+    def test_texts_show_in_windows_95_notepad(self):
+        # CRLF alone, and ASCII: Notepad before Windows 10 shows an LF file as one line, and
+        # before Windows 2000 it knows no UTF-8.
+        for name in TEXTS:
+            with self.subTest(name):
+                text = self.member(name)
+                self.assertTrue(text.endswith(b"\r\n"), "no line end at the end")
+                self.assertNotIn(b"\n", text.replace(b"\r\n", b""), "a line end that is not CRLF")
+                self.assertNotIn(b"\r", text.replace(b"\r\n", b""), "a line end that is not CRLF")
+                outside = [(n, line) for n, line in enumerate(text.split(b"\r\n"), 1)
+                           if any(b > 126 or (b < 32 and b != 9) for b in line)]
+                self.assertEqual(outside, [], "characters outside ASCII")
+
+    def test_readme_describes_every_file(self):
+        readme = self.member("README.txt").decode("ascii")
         for name in CONTENTS:
+            if name.startswith("samples/"):
+                name = "samples/tour"
             if not name.startswith("docs/") and name != "README.txt":
-                self.assertIn(name.replace("/", "\\").encode(), readme, f"{name} not described")
+                self.assertIn(name.replace("/", "\\"), readme, f"{name} not described")
+        self.assertIn("docs\\index.txt", readme)
+
+    def test_docs_speak_to_windows_users_and_their_links_work(self):
+        names = set(CONTENTS)
+        pages = [n for n in TEXTS if n.startswith("docs/") or n == "README.txt"]
+        for name in pages:
+            with self.subTest(name):
+                text = self.member(name).decode("ascii")
+                for word in DEVELOPER_WORDS:
+                    self.assertNotIn(word, text)
+                folder = os.path.dirname(name)
+                # Markdown links, relative to the page; the index names pages of its folder.
+                for target in re.findall(r"\]\(([^)#\s]+)(?:#[^)]*)?\)", text):
+                    if re.match(r"[a-z]+://", target):
+                        continue
+                    self.assertIn(os.path.normpath(os.path.join(folder, target)), names, target)
+                # Files named the Windows way: docs\install.md in README.txt, install.md in the
+                # index.
+                for target in re.findall(r"\b((?:docs|samples|tools)\\[\w.\\-]+)", text):
+                    path = target.rstrip(".\\").replace("\\", "/")
+                    # A folder, a file, or a program named without its extension.
+                    found = [n for n in names if n in (path, path + ".exe", path + ".EXE") or
+                             n.startswith(path + "/")]
+                    self.assertTrue(found, target)
+        index = self.member("docs/index.txt").decode("ascii")
+        for page in (n for n in CONTENTS if n.startswith("docs/") and n.endswith(".md")):
+            self.assertIn("\r\n" + os.path.basename(page) + " ", index, f"{page} not in the index")
+
+    def test_sample_book_is_a_folder_that_pack_takes(self):
+        script = self.member("samples/tour/tour.vls").decode("ascii")
+        loaded = re.findall(r"^(?:static|stream)\.load \d+ (\S+)", script, re.M)
+        self.assertEqual(sorted(set(loaded)), ["effect.wav", "music.wav"])
+        for name in ("effect.wav", "music.wav"):
+            with self.subTest(name):
+                sound = self.member("samples/tour/" + name)
+                self.assertEqual((sound[:4], sound[8:16]), (b"RIFF", b"WAVEfmt "))
+                # Plain PCM, 44100 Hz, 16-bit stereo.
+                self.assertEqual(sound[20:24], bytes([1, 0, 2, 0]))
+                self.assertEqual(int.from_bytes(sound[24:28], "little"), 44100)
+
+    def test_a_windows_user_plays_the_sample_and_a_book_of_their_own(self):
+        # Where this machine cannot run 32-bit programs, scripts/run32 runs it in the guest.
+        result = subprocess.run(
+            [os.path.join(SOURCE_DIR, "scripts", "run32"), "/usr/bin/python3",
+             os.path.join(SOURCE_DIR, "tests", "scripts", "release_try.py"), self.archive],
+            capture_output=True, text=True, timeout=1800, cwd=dist,
+            env={**os.environ, "RUN32_SHARE": dist})
+        print(result.stdout)
+        self.assertEqual(result.returncode, 0, result.stdout[-4000:] + result.stderr[-2000:])
+        self.assertIn("every book played", result.stdout)
 
     def test_licence_lets_books_ship_the_files(self):
         licence = self.member("LICENSE").decode()
-        self.assertTrue(licence.startswith("MIT License\n"), licence[:40])
+        self.assertTrue(licence.startswith("MIT License\r\n"), licence[:40])
         self.assertIn("Copyright (c)", licence)
 
     def test_archive_entries_carry_the_commit_time(self):

@@ -29,6 +29,8 @@ VERSION = (2, 1, 0, 17)
 TEXTS = {"ProductName": "Tour of the Abbey", "CompanyName": "Ära Press & Söhne",
          "FileDescription": "A guided tour, narrated", "FileVersion": "2.1.0.17",
          "ProductVersion": "2.1.0.17"}
+# With any identity option the copy names its own file (tour.exe), not the runtime's.
+OWN_NAMES = {"InternalName": "tour", "OriginalFilename": "tour.exe"}
 
 
 def align(value, alignment):
@@ -143,15 +145,19 @@ class Bind(IdentityCase):
         cases = [
             # name, options, icon images, version numbers and texts
             ("drawn icon and every version option", ["--icon", self.icon, *VERSION_OPTIONS],
-             self.expected_icon(drawn), (VERSION, VERSION, {**texts, **TEXTS})),
+             self.expected_icon(drawn), (VERSION, VERSION, {**texts, **TEXTS, **OWN_NAMES})),
             ("ImageMagick's icon", ["--icon", magick], self.expected_icon(self.read(magick)),
-             (file_version, product_version, texts)),
+             (file_version, product_version, {**texts, **OWN_NAMES})),
             ("version only", VERSION_OPTIONS, None,
-             (VERSION, VERSION, {**texts, **TEXTS})),
+             (VERSION, VERSION, {**texts, **TEXTS, **OWN_NAMES})),
             ("one text", ["--company", "Abbey Books"], None,
-             (file_version, product_version, {**texts, "CompanyName": "Abbey Books"})),
+             (file_version, product_version,
+              {**texts, "CompanyName": "Abbey Books", **OWN_NAMES})),
             ("a long text", ["--company", "x" * 3000], None,
-             (file_version, product_version, {**texts, "CompanyName": "x" * 3000})),
+             (file_version, product_version, {**texts, "CompanyName": "x" * 3000, **OWN_NAMES})),
+            ("copyright", ["--copyright", "© 2027 Abbey Books"], None,
+             (file_version, product_version,
+              {**texts, "LegalCopyright": "© 2027 Abbey Books", **OWN_NAMES})),
         ]
         launcher = self.read(self.launcher)
         for name, options, icon, version in cases:
@@ -174,8 +180,34 @@ class Bind(IdentityCase):
         self.assert_headers_rebuilt(launcher, out)
         self.assert_resources(launcher, out, None,
                               (file_version, product_version,
-                               {**texts, "ProductName": "Tour of the Abbey"}))
+                               {**texts, "ProductName": "Tour of the Abbey", **OWN_NAMES}))
         self.assertIn("ProductNamX", texts)
+
+    def test_book_names_its_own_file(self):
+        cases = [
+            # name, output, options, InternalName, OriginalFilename
+            ("two extensions", "My.Tour.EXE", ["--copyright", "(c) Me"], "My.Tour", "My.Tour.EXE"),
+            ("no extension", "TOUR", ["--product", "Tour"], "TOUR", "TOUR"),
+            ("in a folder", os.path.join("sub", "ABBEY.EXE"), ["--version", "1.0.0.0"], "ABBEY",
+             "ABBEY.EXE"),
+            ("only the icon", "ICON.EXE", ["--icon", self.icon], "ICON", "ICON.EXE"),
+            ("no identity option: the runtime's", "PLAIN.EXE", ["--program", "RT"], "VL60",
+             "VL60.EXE"),
+        ]
+        os.mkdir(self.path("sub"))
+        for name, output, options, internal, original in cases:
+            with self.subTest(name):
+                out = self.path(output)
+                result = run_bookbind("bind", self.launcher, self.book, out, *options)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                data = self.read(out)
+                length = pe_layout.book_location(pe_layout.load(data), data)
+                _, _, texts = pe_layout.version_info(pe_layout.load(data[:length]))
+                self.assertEqual((texts["InternalName"], texts["OriginalFilename"]),
+                                 (internal, original))
+                shown = run_bookbind("show", out).stdout
+                self.assertIn(f'  InternalName     "{internal}"\n', shown)
+                self.assertIn(f'  OriginalFilename "{original}"\n', shown)
 
     def test_text_added_after_a_value_cut_short(self):
         # The text table claims a value longer than the table: its texts read
@@ -261,6 +293,7 @@ class Bind(IdentityCase):
             ("image that is no bitmap", patched(6 + 16 * len(icon_files.DRAWN), "<I", 12), [],
              "image 1 of the icon"),
             ("empty text", None, ["--company", ""], "the CompanyName text is empty"),
+            ("empty copyright", None, ["--copyright", ""], "the LegalCopyright text is empty"),
             ("text in Latin-1, not UTF-8", None, ["--product", b"Caf\xe9"], "not valid UTF-8"),
             ("overlong UTF-8", None, ["--product", b"\xc0\xaf"], "not valid UTF-8"),
             ("UTF-8 of a surrogate", None, ["--product", b"\xed\xa0\x80"], "not valid UTF-8"),
@@ -300,6 +333,7 @@ class Bind(IdentityCase):
         cases = [
             ["--icon"],
             ["--company"],
+            ["--copyright"],
             ["--version"],
             ["--version", "1.2.3"],
             ["--version", "1.2.3.4.5"],
@@ -380,11 +414,12 @@ class WindowsReadBack(IdentityCase):
         file_version, product_version, texts = self.launcher_version()
         cases = [
             # name, options, icon (entry, image) pairs, version numbers, texts
-            ("drawn icon and version", ["--icon", self.icon, *VERSION_OPTIONS],
+            ("drawn icon, version and copyright",
+             ["--icon", self.icon, *VERSION_OPTIONS, "--copyright", "© Abbey Books"],
              self.expected_icon(self.read(self.icon)), (VERSION, VERSION),
-             {**texts, **TEXTS}),
+             {**texts, **TEXTS, **OWN_NAMES, "LegalCopyright": "© Abbey Books"}),
             ("ImageMagick's icon", ["--icon", magick], self.expected_icon(self.read(magick)),
-             (file_version, product_version), texts),
+             (file_version, product_version), {**texts, **OWN_NAMES}),
             ("no options: the launcher's own", [], self.launcher_icon(),
              (file_version, product_version), texts),
         ]
@@ -409,7 +444,9 @@ class WindowsReadBack(IdentityCase):
         outputs = {}
         for binder, run, convert in (("host", run_bookbind, lambda p: p),
                                      ("win", run_windows_bookbind, windows_path)):
-            out = self.path(binder + ".exe")
+            # One name for both: the copy's version texts name its file.
+            os.mkdir(self.path(binder))
+            out = self.path(os.path.join(binder, "tour.exe"))
             args = [convert(p) for p in (self.launcher, self.book, out)]
             icon = options.index("--icon") + 1
             result = run("bind", *args, *options[:icon], convert(self.icon), *options[icon + 1:])
@@ -418,7 +455,8 @@ class WindowsReadBack(IdentityCase):
         self.assertEqual(outputs["win"], outputs["host"])
 
         # The console gets the texts in the ANSI code page.
-        result = run_windows_bookbind("show", windows_path(self.path("win.exe")), encoding="cp1252")
+        result = run_windows_bookbind("show", windows_path(self.path(os.path.join("win", "tour.exe"))),
+                                      encoding="cp1252")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn('  CompanyName      "Ära Press & Söhne"\n', result.stdout.replace("\r\n", "\n"))
 

@@ -242,12 +242,196 @@ class Bind(BinderCase):
             ("option without its name", ["bind", self.launcher, self.book, "o.exe", "--program"]),
             ("unknown option", ["bind", self.launcher, self.book, "o.exe", "--force"]),
             ("finish without a file", ["finish"]),
+            ("pack without its book", ["pack", self.dir]),
+            ("pack with an option", ["pack", self.dir, "b.vlb", "--icon", "x.ico"]),
         ]
         for name, args in cases:
             with self.subTest(name):
                 result = run_bookbind(*args)
                 self.assertEqual(result.returncode, 2)
                 self.assertIn("usage:", result.stderr)
+                # The whole usage only when nothing was asked: a mistake stays on the screen.
+                lines = result.stderr.splitlines()
+                if args:
+                    self.assertEqual(len(lines), 2, result.stderr)
+                    self.assertTrue(lines[0].startswith("bookbind: "), lines)
+                    self.assertIn("(bookbind --help tells more)", lines[1])
+                else:
+                    self.assertGreater(len(lines), 20)
+
+    def test_help_is_the_whole_usage(self):
+        for args in (["--help"], ["help"], ["bind", "--help"], ["pack", "x", "--help"]):
+            with self.subTest(args=args):
+                result = run_bookbind(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn("  bookbind pack FOLDER BOOK.VLB\n", result.stdout)
+                self.assertIn("      --copyright TEXT ", result.stdout)
+                self.assertEqual(result.stderr, "")
+
+    def test_refusals_name_their_file_and_explain_likely_mistakes(self):
+        self.place("tour.vlb", b"VLBOOK 1\nentry a.vls 8\nversion\n\nend\n")
+        self.place("notes.txt", b"just text")
+        os.mkdir(self.path("folder"))
+        bound = self.path("bound.exe")
+        self.assertEqual(run_bookbind("bind", self.launcher, self.book, bound).returncode, 0)
+        vlb, folder, out = self.path("tour.vlb"), self.path("folder"), self.path("out.exe")
+        cases = [
+            # name, command line, refusal, hint (None: no hint line)
+            ("book where the launcher goes", ["bind", vlb, self.launcher, out],
+             f"{vlb}: not a valid PE file",
+             f"the launcher comes first, then the book: bookbind bind {self.launcher} {vlb} {out}"),
+            ("text where the launcher goes", ["bind", self.path("notes.txt"), vlb, out],
+             f"{self.path('notes.txt')}: not a valid PE file",
+             "the launcher comes first, then the book: bookbind bind booklaunch.exe BOOK "
+             "OUTPUT.exe"),
+            ("folder as the book", ["bind", self.launcher, folder, out],
+             f"{folder} is a folder, not a file",
+             f"make a book of the folder first: bookbind pack {folder} BOOK.VLB"),
+            ("launcher that carries a book", ["bind", bound, self.book, out],
+             f"{bound} already carries a book", None),
+            ("show of a book", ["show", vlb], f"{vlb}: not a valid PE file",
+             f"{vlb} is a book that no launcher carries yet; bind it to one: "
+             f"bookbind bind booklaunch.exe {vlb} BOOK.EXE"),
+            ("extract of a book", ["extract", vlb, self.path("x.vlb")], vlb,
+             f"{vlb} is a book that no launcher carries yet"),
+            ("extract of the launcher", ["extract", self.launcher, self.path("x.vlb")],
+             f"{self.launcher}: ", None),
+            ("pack, the book first", ["pack", vlb, folder], f"{vlb} is a file, not a folder",
+             f"the folder comes first: bookbind pack {folder} {vlb}"),
+            ("pack of a missing folder", ["pack", self.path("none"), vlb],
+             f"there is no folder {self.path('none')}", None),
+        ]
+        for name, args, refusal, hint in cases:
+            with self.subTest(name):
+                result = run_bookbind(*args)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                lines = result.stderr.splitlines()
+                self.assertTrue(lines[0].startswith("bookbind: "), lines)
+                self.assertIn(refusal, lines[0])
+                if hint is None:
+                    self.assertEqual(len(lines), 1, lines)
+                else:
+                    self.assertEqual(len(lines), 2, lines)
+                    self.assertTrue(lines[1].startswith("hint: " + hint), lines[1])
+                self.assertFalse(os.path.exists(out))
+                self.assertFalse(os.path.exists(self.path("x.vlb")))
+
+    def test_each_command_says_what_it_wrote(self):
+        launcher_size = len(self.read(self.launcher))
+        book_size = len(self.read(self.book))
+        total = launcher_size + book_size
+        tour, again = self.path("tour.exe"), self.path("again.book")
+        cases = [
+            ("bind", ["bind", self.launcher, self.book, tour],
+             f"wrote {tour} ({total} bytes): the launcher {self.launcher} and the book "
+             f"{self.book} ({book_size} bytes)\n"),
+            ("extract", ["extract", tour, again],
+             f"wrote {again} ({book_size} bytes): the book that {tour} carries\n"),
+        ]
+        for name, args, line in cases:
+            with self.subTest(name):
+                result = run_bookbind(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, line)
+        self.assertEqual(self.read(again), self.read(self.book))
+
+
+def packed(*entries):
+    """The packed book the runtime reads: (name, bytes) pairs, the script first."""
+    book = b"VLBOOK 1\n"
+    for name, data in entries:
+        book += f"entry {name} {len(data)}\n".encode() + data + b"\n"
+    return book + b"end\n"
+
+
+class Pack(BinderCase):
+    SCRIPT = (b"# the sample\r\ninit\r\nexpect 1\r\nstatic.load 0 EFFECT.WAV\r\n"
+              b"stream.load 0 \"music.wav\"\r\nstream.play 0 0\r\nstatic.load 1 effect.wav\r\n"
+              b"static.load 2 C:\\SOUNDS\\BELL.WAV\r\nstatic.load 3 \"\"\r\nwait-stream 0 9000\r\n")
+
+    def setUp(self):
+        super().setUp()
+        self.folder = self.path("tour")
+        os.mkdir(self.folder)
+        os.mkdir(os.path.join(self.folder, "old"))
+        self.files = {"tour.vls": self.SCRIPT, "effect.wav": b"RIFF effect" * 50,
+                      "music.wav": bytes(range(256)) * 300, "notes.txt": b"not loaded"}
+        for name, data in self.files.items():
+            with open(os.path.join(self.folder, name), "wb") as f:
+                f.write(data)
+
+    def test_folder_becomes_the_book_the_runtime_reads(self):
+        out = self.path("TOUR.VLB")
+        result = run_bookbind("pack", self.folder, out)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # The script as written, then each file it loads once, under the folder's own name.
+        expected = packed(("tour.vls", self.SCRIPT), ("effect.wav", self.files["effect.wav"]),
+                          ("music.wav", self.files["music.wav"]))
+        self.assertEqual(self.read(out), expected)
+        self.assertEqual(result.stdout.splitlines(), [
+            f"wrote {out} ({len(expected)} bytes): the script tour.vls and 2 files it loads "
+            "(effect.wav, music.wav)",
+            "left out: notes.txt (the script does not load it)",
+            "not packed: line 8 loads C:\\SOUNDS\\BELL.WAV (VL60.EXE opens it where it lies)"])
+        # What a bound book carries is that book, byte for byte.
+        bound = self.path("TOUR.EXE")
+        self.assertEqual(run_bookbind("bind", self.launcher, out, bound).returncode, 0)
+        self.assertTrue(self.read(bound).endswith(expected))
+
+    def test_refusals_name_the_file_and_the_line(self):
+        script = os.path.join(self.folder, "tour.vls")
+        cases = [
+            # name, files to add (None removes), refusal
+            ("no script", {"tour.vls": None}, f"{self.folder} holds no script"),
+            ("two scripts", {"other.VLS": b"init\n"},
+             f"{self.folder} holds 2 scripts (other.VLS, tour.vls)"),
+            ("script the runtime refuses", {"tour.vls": b"init\nstatic.play 0\n"},
+             f"{script}: script line 2: static.play takes 2 arguments, not 1"),
+            ("loaded file missing", {"music.wav": None},
+             f'{script}: line 5 loads "music.wav", which {self.folder} does not hold'),
+            ("file in a sub-folder", {"tour.vls": b"static.load 0 old\\a.wav\n"},
+             f'{script}: line 1 loads "old\\a.wav", which {self.folder} does not hold: a book '
+             "packs only the files of its own folder"),
+            ("name a book cannot hold", {"tour.vls": b'static.load 0 "my song.wav"\n',
+                                         "my song.wav": b"RIFF"},
+             f'{script}: line 1 loads "my song.wav": a book\'s files are named with letters, '
+             "digits, '.', '_' and '-' only"),
+            ("names that differ in case", {"Effect.wav": b"RIFF other"},
+             f'{script}: line 4 loads "EFFECT.WAV", and {self.folder} holds Effect.wav, '
+             "effect.wav, which differ only in case"),
+            ("script whose name a book cannot hold", {"tour.vls": None, "my tour.vls": b"init\n"},
+             f"{os.path.join(self.folder, 'my tour.vls')}: a book's files are named"),
+        ]
+        for name, changes, refusal in cases:
+            with self.subTest(name):
+                saved = {}
+                for file, data in changes.items():
+                    path = os.path.join(self.folder, file)
+                    saved[file] = self.read(path) if os.path.exists(path) else None
+                    if data is None:
+                        os.remove(path)
+                    else:
+                        self.place(os.path.join("tour", file), data)
+                try:
+                    result = run_bookbind("pack", self.folder, self.path("TOUR.VLB"))
+                    self.assert_refused(result, refusal)
+                    self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                    self.assertFalse(os.path.exists(self.path("TOUR.VLB")))
+                finally:
+                    for file, data in saved.items():
+                        path = os.path.join(self.folder, file)
+                        if data is None:
+                            os.remove(path)
+                        else:
+                            self.place(os.path.join("tour", file), data)
+
+    def test_never_overwrites_what_it_packs(self):
+        for name in ("tour.vls", "music.wav"):
+            with self.subTest(name):
+                target = os.path.join(self.folder, name)
+                self.assert_refused(run_bookbind("pack", self.folder, target),
+                                    "would overwrite an input")
+                self.assertEqual(self.read(target), self.files[name])
 
 
 class Finish(BinderCase):
@@ -283,6 +467,14 @@ class Finish(BinderCase):
 
 
 class Show(BinderCase):
+    def test_launcher_without_a_book_says_so(self):
+        result = run_bookbind("show", self.launcher)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("book:              none: this is a launcher without a book "
+                      "(bind one to it)\n", result.stdout)
+        self.assertNotIn("upgrade", result.stdout)
+        self.assertNotIn("refused", result.stdout)
+
     def test_describes_compiled_book(self):
         out = self.path("tour.exe")
         run_bookbind("bind", self.launcher, self.book, out, "--program", "\\RT\\VL60",
@@ -304,11 +496,15 @@ class WindowsBinder(BinderCase):
         linked[offset:offset + 4] = bytes(4)
         self.place("linked.exe", linked)
         # The outputs exist beforehand: replacing a file must work on Windows too.
+        os.mkdir(self.path("folder"))
+        self.place(os.path.join("folder", "a.vls"), b"static.load 0 E.WAV\r\n")
+        self.place(os.path.join("folder", "e.wav"), b"RIFF" * 1000)
         cases = [
             ("bind", ["booklaunch.exe", "tour.book"], ["--program", "\\RT\\VL60",
                                                        "--launcher-drive"]),
             ("bind without options", ["booklaunch.exe", "tour.book"], []),
             ("finish", ["linked.exe"], []),
+            ("pack", ["folder"], []),
         ]
         for name, inputs, options in cases:
             with self.subTest(name):
@@ -327,7 +523,7 @@ class WindowsBinder(BinderCase):
                     outputs[binder] = self.read(out)
                 self.assertEqual(outputs["win"], outputs["host"])
         self.assert_folder_holds("booklaunch.exe", "tour.book", "linked.exe", "host.exe",
-                                 "win.exe")
+                                 "win.exe", "folder")
 
     def test_refusal(self):
         self.place("empty.book", b"")

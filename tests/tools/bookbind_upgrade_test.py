@@ -258,6 +258,8 @@ class Upgrade(UpgradeCase):
         file_version, _, texts = pe_layout.version_info(pe)
         self.assertEqual(file_version, (7, 6, 5, 4))
         self.assertEqual(texts["CompanyName"], "Neuer Verlag")
+        # With an identity option the book names its own file.
+        self.assertEqual((texts["InternalName"], texts["OriginalFilename"]), ("out", "out.exe"))
         self.assertEqual(string_texts(pe_layout.resources(pe, out))[5, 0x0407], "BUCHRT")
 
     def test_account_of_what_was_carried(self):

@@ -31,10 +31,16 @@ void changeVersionBlock(VersionNode& root, const VersionChanges& changes) {
         for (const char* key : {"FileVersion", "ProductVersion"})
             setVersionText(root, ascii16(key), versionTextValue(key, text));
     }
+    std::optional<std::string> internalName;
+    if (changes.fileName) {
+        internalName = changes.fileName->substr(0, changes.fileName->rfind('.'));
+        if (internalName->empty())
+            internalName = changes.fileName;
+    }
     const std::pair<const char*, const std::optional<std::string>*> texts[] = {
-        {"ProductName", &changes.product},
-        {"CompanyName", &changes.company},
-        {"FileDescription", &changes.description}};
+        {"ProductName", &changes.product},         {"CompanyName", &changes.company},
+        {"FileDescription", &changes.description}, {"LegalCopyright", &changes.copyright},
+        {"InternalName", &internalName},           {"OriginalFilename", &changes.fileName}};
     for (const auto& [key, text] : texts)
         if (*text)
             setVersionText(root, ascii16(key), versionTextValue(key, **text));

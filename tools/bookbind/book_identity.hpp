@@ -18,11 +18,18 @@ struct VersionChanges {
     std::optional<std::string> product;     // ProductName
     std::optional<std::string> company;     // CompanyName
     std::optional<std::string> description; // FileDescription
+    std::optional<std::string> copyright;   // LegalCopyright
+    // The compiled book's own file name: InternalName without its extension,
+    // OriginalFilename with it, in place of the runtime's that the launcher
+    // names.
+    std::optional<std::string> fileName;
     // The fixed file and product version numbers, and the FileVersion and
     // ProductVersion texts.
     std::optional<VersionNumber> number;
 
-    bool any() const { return product || company || description || number; }
+    bool any() const {
+        return product || company || description || copyright || fileName || number;
+    }
 };
 
 struct IdentityChanges {

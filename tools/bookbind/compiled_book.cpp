@@ -89,7 +89,7 @@ std::string programNameText(const Bytes& bytes, const ResourceData& data) {
 
 void finishLauncher(const std::string& launcher) {
     Bytes bytes = readWholeFile(launcher);
-    const PeImage image(bytes);
+    const PeImage image = aboutFile(launcher, [&] { return PeImage(bytes); });
     if (image.hasCertificateTable())
         throw BindError(launcher + " is signed; finish the launcher before signing it");
     if (image.hasSymbolTable())
@@ -97,12 +97,12 @@ void finishLauncher(const std::string& launcher) {
     const std::uint64_t end = image.rawDataEnd();
     if (end > bytes.size())
         throw BindError(launcher + ": a section runs past the end of the file");
-    const std::uint32_t location = bookLocation(bytes, image);
+    const std::uint32_t location = aboutFile(launcher, [&] { return bookLocation(bytes, image); });
     if (layoutOf(bytes, image, location) == Layout::CarriesBook)
         throw BindError(launcher + " already carries a book; refusing to cut it off");
 
     bytes.resize(static_cast<std::size_t>(end));
-    setBookLocation(bytes, image, static_cast<std::uint32_t>(end));
+    aboutFile(launcher, [&] { setBookLocation(bytes, image, static_cast<std::uint32_t>(end)); });
     writeU32(bytes, image.checksumOffset(), 0);
     writeU32(bytes, image.checksumOffset(), checksumOf(bytes));
     replaceFile(launcher, [&](std::ofstream& out) {
@@ -113,8 +113,9 @@ void finishLauncher(const std::string& launcher) {
 
 Bytes readFinishedLauncher(const std::string& launcher) {
     Bytes original = readWholeFile(launcher);
-    const PeImage image(original);
-    const std::uint32_t location = bookLocation(original, image);
+    const PeImage image = aboutFile(launcher, [&] { return PeImage(original); });
+    const std::uint32_t location =
+        aboutFile(launcher, [&] { return bookLocation(original, image); });
     switch (layoutOf(original, image, location)) {
     case Layout::Finished:
         break;
@@ -130,18 +131,22 @@ Bytes readFinishedLauncher(const std::string& launcher) {
     return original;
 }
 
-Bytes launcherWithIdentity(const Bytes& bytes, const IdentityChanges& identity) {
+Bytes launcherWithIdentity(const Bytes& bytes, const IdentityChanges& identity,
+                           const std::string& launcherName) {
     if (!identity.any())
         return bytes;
     std::vector<IconImage> icon;
     if (identity.iconFile)
         icon = readIconFile(*identity.iconFile);
-    const PeImage image(bytes);
-    std::vector<Resource> resources = readResources(bytes, image);
-    if (identity.iconFile)
-        replaceIcon(resources, icon);
-    changeVersion(resources, identity.version);
-    return withResourceSection(bytes, image, resources);
+    const auto rebuilt = [&] {
+        const PeImage image(bytes);
+        std::vector<Resource> resources = readResources(bytes, image);
+        if (identity.iconFile)
+            replaceIcon(resources, icon);
+        changeVersion(resources, identity.version);
+        return withResourceSection(bytes, image, resources);
+    };
+    return launcherName.empty() ? rebuilt() : aboutFile(launcherName, rebuilt);
 }
 
 void applyPathChanges(Bytes& bytes, const PathChanges& changes) {
@@ -154,10 +159,11 @@ void applyPathChanges(Bytes& bytes, const PathChanges& changes) {
         setLauncherDrive(bytes, image, *changes.launcherDrive);
 }
 
-void writeCompiledBook(const std::string& output, Bytes launcher, const BookSource& book) {
+std::uint64_t writeCompiledBook(const std::string& output, Bytes launcher, const BookSource& book) {
     const PeImage image(launcher);
     setBookLocation(launcher, image, static_cast<std::uint32_t>(launcher.size()));
     writeU32(launcher, image.checksumOffset(), 0);
+    std::uint64_t written = launcher.size();
     replaceFile(output, [&](std::ofstream& out) {
         PeChecksum checksum;
         checksum.add(launcher.data(), launcher.size());
@@ -166,6 +172,7 @@ void writeCompiledBook(const std::string& output, Bytes launcher, const BookSour
         book([&](const std::uint8_t* data, std::size_t size) {
             checksum.add(data, size);
             out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+            written += size;
         });
         std::uint8_t field[4];
         const std::uint32_t sum = checksum.value();
@@ -174,34 +181,48 @@ void writeCompiledBook(const std::string& output, Bytes launcher, const BookSour
         out.seekp(static_cast<std::streamoff>(image.checksumOffset()));
         out.write(reinterpret_cast<const char*>(field), 4);
     });
+    return written;
 }
 
-void bindBook(const std::string& launcher, const std::string& book, const std::string& output,
-              const PathChanges& changes, const IdentityChanges& identity) {
+BoundBook bindBook(const std::string& launcher, const std::string& book, const std::string& output,
+                   const PathChanges& changes, const IdentityChanges& identity) {
     if (sameFile(output, launcher) || sameFile(output, book) ||
         (identity.iconFile && sameFile(output, *identity.iconFile)))
         throw BindError("the output " + output + " would overwrite an input");
-    Bytes bytes = launcherWithIdentity(readFinishedLauncher(launcher), identity);
+    Bytes bytes = launcherWithIdentity(readFinishedLauncher(launcher), identity, launcher);
     applyPathChanges(bytes, changes);
     std::ifstream in = openInput(book);
-    writeCompiledBook(output, std::move(bytes), [&](const BookSink& sink) {
-        std::uint64_t bookSize = 0;
-        std::vector<char> chunk(1 << 16);
-        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
-               in.gcount() > 0) {
-            const auto got = static_cast<std::size_t>(in.gcount());
-            sink(reinterpret_cast<const std::uint8_t*>(chunk.data()), got);
-            bookSize += got;
-        }
-        if (in.bad())
-            throw BindError("cannot read the book " + book);
-        if (bookSize == 0)
-            throw BindError("the book " + book + " is empty");
-    });
+    BoundBook bound;
+    bound.launcherSize = bytes.size();
+    bound.bookSize =
+        writeCompiledBook(
+            output, std::move(bytes),
+            [&](const BookSink& sink) {
+                std::uint64_t bookSize = 0;
+                std::vector<char> chunk(1 << 16);
+                while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+                       in.gcount() > 0) {
+                    const auto got = static_cast<std::size_t>(in.gcount());
+                    sink(reinterpret_cast<const std::uint8_t*>(chunk.data()), got);
+                    bookSize += got;
+                }
+                if (in.bad())
+                    throw BindError("cannot read the book " + book);
+                if (bookSize == 0)
+                    throw BindError("the book " + book + " is empty");
+            }) -
+        bound.launcherSize;
+    return bound;
+}
+
+bool isFinishedLauncher(const Bytes& bytes) {
+    const PeImage image(bytes);
+    return layoutOf(bytes, image, bookLocation(bytes, image)) == Layout::Finished;
 }
 
 std::string describeLayout(const std::string& file) {
-    return describeLayout(readWholeFile(file));
+    const Bytes bytes = readWholeFile(file);
+    return aboutFile(file, [&] { return describeLayout(bytes); });
 }
 
 std::string describeLayout(const Bytes& bytes) {
@@ -213,7 +234,7 @@ std::string describeLayout(const Bytes& bytes) {
     text << "book location:     " << location << "\n";
     switch (layoutOf(bytes, image, location)) {
     case Layout::Finished:
-        text << "book:              none (a finished launcher)\n";
+        text << "book:              none: this is a launcher without a book (bind one to it)\n";
         break;
     case Layout::CarriesBook:
         if (const CompiledBookReading carried = readCompiledBook(bytes, Width::Any); carried.book)

@@ -28,8 +28,10 @@ Bytes readFinishedLauncher(const std::string& launcher);
 
 // The launcher with the book's own icon and version texts: its resource
 // section rebuilt, or the launcher as it is when there are none. Reads the
-// icon file first, so that a refused one stops before any writing.
-Bytes launcherWithIdentity(const Bytes& launcher, const IdentityChanges& identity);
+// icon file first, so that a refused one stops before any writing. A refusal
+// of the launcher's resources names `launcherName` when one is given.
+Bytes launcherWithIdentity(const Bytes& launcher, const IdentityChanges& identity,
+                           const std::string& launcherName = {});
 
 // Sets the program names and launcher-drive bits `changes` names.
 void applyPathChanges(Bytes& launcher, const PathChanges& changes);
@@ -40,15 +42,24 @@ using BookSink = std::function<void(const std::uint8_t*, std::size_t)>;
 using BookSource = std::function<void(const BookSink&)>;
 
 // Writes `output` all or nothing: the launcher copy with its book location
-// and header checksum written afresh, then the book.
-void writeCompiledBook(const std::string& output, Bytes launcher, const BookSource& book);
+// and header checksum written afresh, then the book. Returns the bytes
+// written.
+std::uint64_t writeCompiledBook(const std::string& output, Bytes launcher, const BookSource& book);
+
+struct BoundBook {
+    std::uint64_t launcherSize = 0; // of the copy, the book's own identity included
+    std::uint64_t bookSize = 0;
+};
 
 // Writes `output`: a copy of the finished launcher with `changes` and
 // `identity` applied, followed by the book. A new icon or version text
 // rebuilds the copy's resource section; without them the copy differs from
 // the launcher only where `changes` and the checksum say.
-void bindBook(const std::string& launcher, const std::string& book, const std::string& output,
-              const PathChanges& changes, const IdentityChanges& identity);
+BoundBook bindBook(const std::string& launcher, const std::string& book, const std::string& output,
+                   const PathChanges& changes, const IdentityChanges& identity);
+
+// Whether the bytes are a finished launcher, one that carries no book yet.
+bool isFinishedLauncher(const Bytes& bytes);
 
 // A readable account of a launcher's or compiled book's layout.
 std::string describeLayout(const std::string& file);

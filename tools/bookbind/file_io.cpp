@@ -2,6 +2,7 @@
 
 #include "bind_error.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,51 @@ Bytes readWholeFile(const std::string& path) {
     if (in.bad())
         throw BindError("cannot read " + path);
     return bytes;
+}
+
+Bytes fileStart(const std::string& path, std::size_t count) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    Bytes bytes(count);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+    bytes.resize(in ? count : static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return bytes;
+}
+
+std::uint64_t fileSize(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec)
+        throw BindError("cannot read the size of " + path + ": " + ec.message());
+    return size;
+}
+
+bool isFolder(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+std::vector<std::string> filesInFolder(const std::string& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        throw BindError(fs::exists(folder, ec) ? folder + " is a file, not a folder"
+                                               : "there is no folder " + folder);
+    std::vector<std::string> names;
+    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        std::error_code unreadable; // a link that leads nowhere is no file
+        if (entry->is_regular_file(unreadable))
+            names.push_back(entry->path().filename().string());
+    }
+    if (ec)
+        throw BindError("cannot read the folder " + folder + ": " + ec.message());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string pathInFolder(const std::string& folder, const std::string& name) {
+    return (fs::path(folder) / name).string();
 }
 
 void replaceFile(const std::string& path, const std::function<void(std::ofstream&)>& write) {

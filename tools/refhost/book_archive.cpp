@@ -11,17 +11,6 @@ bool isNameCharacter(char c) {
            c == '_' || c == '-';
 }
 
-// Entry names become file names in the book's temporary folder: nothing that could leave it.
-bool isSafeName(const std::string& name) {
-    if (name.empty() || name.size() > maxEntryName || name[0] == '.')
-        return false;
-    for (char c : name) {
-        if (!isNameCharacter(c))
-            return false;
-    }
-    return true;
-}
-
 bool parseLength(const std::string& text, size_t& value) {
     if (text.empty() || text.size() > 10)
         return false;
@@ -71,7 +60,7 @@ class ArchiveReader {
             if (w.size() != 3 || w[0] != "entry")
                 return fail(error, "expected \"entry NAME LENGTH\" or \"end\"", lineNumber);
             BookEntry entry{w[1], 0, 0};
-            if (!isSafeName(entry.name))
+            if (!isEntryName(entry.name))
                 return fail(error, "entry name \"" + entry.name + "\" is not allowed", lineNumber);
             for (const BookEntry& e : entries) {
                 if (equalsIgnoringCase(e.name, entry.name))
@@ -138,6 +127,23 @@ class ArchiveReader {
 };
 
 } // namespace
+
+const char packedBookHeader[] = "VLBOOK 1\n";
+const char packedBookEnd[] = "end\n";
+
+std::string packedEntryLine(const std::string& name, unsigned long long size) {
+    return "entry " + name + " " + std::to_string(size) + "\n";
+}
+
+bool isEntryName(const std::string& name) {
+    if (name.empty() || name.size() > maxEntryName || name[0] == '.')
+        return false;
+    for (char c : name) {
+        if (!isNameCharacter(c))
+            return false;
+    }
+    return true;
+}
 
 bool parseBook(const std::string& bytes, Book& book, std::string& error) {
     book = Book();

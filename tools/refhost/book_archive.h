@@ -25,5 +25,15 @@ struct Book {
 // Longest entry name; names are letters, digits, '.', '_' and '-', not starting with '.'.
 constexpr size_t maxEntryName = 64;
 
+// Whether a name may be an entry's: entry names become file names in the book's temporary
+// folder, so nothing that could leave it.
+bool isEntryName(const std::string& name);
+
+// The packed form's framing, as parseBook reads it: the first line, the line before each
+// entry's bytes (one line feed follows them), and the last line.
+extern const char packedBookHeader[];
+std::string packedEntryLine(const std::string& name, unsigned long long size);
+extern const char packedBookEnd[];
+
 // Reads a book's bytes. On failure gives the line of the book and the reason in error.
 bool parseBook(const std::string& bytes, Book& book, std::string& error);

@@ -2,6 +2,8 @@
 
 #include "text_util.h"
 
+#include <initializer_list>
+
 namespace {
 
 bool isBlank(char c) {
@@ -100,26 +102,71 @@ std::vector<std::string> splitArguments(const char* text) {
     }
 }
 
+const char runtimeUsage[] =
+    "usage: VL60 BOOK [ARGUMENTS...] [--log FILE] [--quiet]\r\n"
+    "       VL60 --script FILE [--log FILE] [--quiet]\r\n"
+    "       VL60 --help | --version\r\n"
+    "\r\n"
+    "Opens BOOK, a compiled book or a book made by bookbind pack, and runs its script\r\n"
+    "through the mixdeck.dll beside VL60.EXE. The ARGUMENTS are the book's.\r\n"
+    "  --log FILE     where the log goes (default: beside the book, named like it, .log)\r\n"
+    "  --quiet        no message box when something fails: the log alone says what\r\n"
+    "  --script FILE  open FILE as the book, with no book arguments after it\r\n"
+    "Exit codes: 0 the script ran to its end, 1 the command line, the book or its script is\r\n"
+    "unusable, 2 mixdeck.dll cannot be loaded, 3 an expect of the script failed.\r\n";
+
+namespace {
+
+bool onlyArgument(const std::vector<std::string>& arguments,
+                  std::initializer_list<const char*> names) {
+    if (arguments.size() != 1)
+        return false;
+    for (const char* name : names) {
+        if (arguments[0] == name)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool parseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error) {
     options = Options();
-    if (arguments.size() == 1 && arguments[0] == "--version") {
+    if (onlyArgument(arguments, {"--version"})) {
         options.version = true;
         return true;
     }
+    if (onlyArgument(arguments, {"--help", "-h", "/?"})) {
+        options.help = true;
+        return true;
+    }
+    // The options read anywhere go first, so that a refused line still knows --quiet.
+    std::vector<std::string> rest;
+    error.clear();
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
-        if (a == "--script" || a == "--log") {
-            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                error = a + " needs a file name";
-                return false;
-            }
+        if (a == "--quiet") {
+            options.quiet = true;
+        } else if (a == "--script" || a == "--log") {
             std::string& target = a == "--script" ? options.script : options.log;
-            if (!target.empty()) {
-                error = a + " given twice";
-                return false;
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                if (error.empty())
+                    error = a + " needs a file name";
+            } else if (!target.empty()) {
+                if (error.empty())
+                    error = a + " given twice";
+                ++i;
+            } else {
+                target = arguments[++i];
             }
-            target = arguments[++i];
-        } else if (!options.book.empty()) {
+        } else {
+            rest.push_back(a);
+        }
+    }
+    if (!error.empty())
+        return false;
+    for (const std::string& a : rest) {
+        if (!options.book.empty()) {
             options.bookArguments.push_back(a);
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             error = "unknown option " + a;
@@ -130,7 +177,7 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& options, s
     }
     if (options.book.empty() && options.script.empty()) {
         error = "no book to open (usage: VL60 BOOK [ARGUMENTS...] | VL60 --script FILE) "
-                "[--log FILE]";
+                "[--log FILE] [--quiet]";
         return false;
     }
     if (!options.book.empty() && !options.script.empty()) {

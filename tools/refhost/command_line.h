@@ -20,12 +20,19 @@ struct Options {
     std::string script; // plain script file (--script)
     std::string log;    // log file (--log); empty: beside the book or script
     std::vector<std::string> bookArguments;
+    bool quiet = false;   // --quiet: failures go to the log only, never into a message box
     bool version = false; // --version alone: print the program's version, open nothing
+    bool help = false;    // --help (or -h, /?) alone: print the usage, open nothing
 };
 
-// --script FILE and --log FILE are read anywhere; the first other argument is the book, and every
-// argument after the book belongs to the book. Exactly one of book and script is needed, unless
-// the only argument is --version.
+// What --help prints.
+extern const char runtimeUsage[];
+
+// --script FILE, --log FILE and --quiet are read anywhere, even among the book's arguments (the
+// launcher passes a user's options on); the first other argument is the book, and every argument
+// after the book belongs to the book. Exactly one of book and script is needed, unless the only
+// argument is --version or --help. A refused command line still sets quiet when it holds
+// --quiet.
 bool parseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error);
 
 // The log's default path: the book's or script's path with its extension replaced by ".log".

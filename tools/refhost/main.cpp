@@ -1,5 +1,6 @@
 // VL60.EXE, the reference Vellora runtime: opens a book, unpacks its sounds and runs its script
-// through mixdeck.dll on a window of its own.
+// through mixdeck.dll on a window of its own. What goes wrong goes into the log and, unless the
+// command line says --quiet, into one message box.
 #include "book_archive.h"
 #include "book_file.h"
 #include "command_line.h"
@@ -11,13 +12,24 @@
 #include "script_runner.h"
 #include "sound_folder.h"
 #include "text_util.h"
+#include "user_notice.h"
 
 #include <windows.h>
 
 namespace {
 
+std::string errorNumber(DWORD error) {
+    return " (error " + std::to_string(error) + ")";
+}
+
 std::string lastError() {
-    return " (error " + std::to_string(GetLastError()) + ")";
+    return errorNumber(GetLastError());
+}
+
+std::string fullPath(const std::string& path) {
+    char full[MAX_PATH + 1];
+    DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length && length < sizeof full ? std::string(full, length) : path;
 }
 
 std::string moduleFileName(HMODULE module) {
@@ -46,7 +58,9 @@ RunExit openBook(const Options& options, std::string& bytes, RunLog& log) {
     return runCompleted;
 }
 
-RunExit runBook(HINSTANCE instance, int show, const Options& options, RunLog& log) {
+// `hint` gets what the user can do about a failure where the log's reason alone does not say.
+RunExit runBook(HINSTANCE instance, int show, const Options& options, RunLog& log,
+                std::string& hint) {
     std::string bytes, error;
     if (RunExit failure = openBook(options, bytes, log))
         return failure;
@@ -74,16 +88,23 @@ RunExit runBook(HINSTANCE instance, int show, const Options& options, RunLog& lo
     HMODULE library = LoadLibraryA("mixdeck.dll");
     if (!library) {
         log.line("error: cannot load mixdeck.dll" + lastError());
+        hint = "VL60.EXE loads the mixdeck.dll in its own folder first: put mixdeck.dll beside "
+               "VL60.EXE.";
         return runLibraryError;
     }
     log.line("mixdeck.dll: " + moduleFileName(library));
     MixdeckApi api;
     std::string missing;
     RunExit exit = runLibraryError;
-    if (!bindMixdeck(library, api, missing))
+    if (!bindMixdeck(library, api, missing)) {
         log.line("error: mixdeck.dll lacks " + missing);
-    else
+        hint = "It is not the mixdeck.dll that came with VL60.EXE: put that one beside it.";
+    } else {
         exit = runScript(commands, api, files, window, log);
+        if (exit == runExpectFailed)
+            hint = "A call that answers 0 was refused by mixdeck.dll; its trace tells why (set "
+                   "MIXDECK_TRACE to a file name, see mixdeck.md).";
+    }
     // Unloading tears the library down even when the script did not call kill.
     FreeLibrary(library);
     return exit;
@@ -100,23 +121,38 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     RunLog log;
     log.echoToStandardOutput();
     bool usable = parseOptions(arguments, options, error);
-    if (usable && options.version) {
-        const char text[] = "refhost " PROJECT_VERSION_TEXT "\r\n";
-        DWORD written;
-        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, sizeof text - 1, &written, nullptr);
+    if (usable && (options.version || options.help)) {
+        tellUser("VL60", options.version ? "VL60 " PROJECT_VERSION_TEXT "\r\n" : runtimeUsage);
         return 0;
     }
     std::string logPath = options.log;
     if (logPath.empty() && usable)
         logPath = defaultLogPath(sourceOf(options));
-    if (!logPath.empty() && !log.open(logPath))
-        log.line("cannot write the log " + logPath + lastError());
+    std::string logNote;
+    if (!logPath.empty()) {
+        if (log.open(logPath)) {
+            logNote = "The log tells every step: " + fullPath(logPath);
+        } else {
+            const DWORD failure = GetLastError();
+            log.line("cannot write the log " + logPath + errorNumber(failure));
+            logNote = "The log could not be written: " + fullPath(logPath) + errorNumber(failure);
+        }
+    }
     log.line("command line: " + std::string(commandLine));
     RunExit exit = runBookError;
-    if (!usable)
+    std::string hint;
+    if (!usable) {
         log.line("error: " + error);
-    else
-        exit = runBook(instance, show, options, log);
+        hint = "VL60 --help tells what it takes.";
+    } else {
+        exit = runBook(instance, show, options, log, hint);
+    }
+    const std::string reason = log.last();
     log.line("exit code " + std::to_string(int(exit)));
+    if (exit != runCompleted && !options.quiet) {
+        const std::string book = fileNamePart(sourceOf(options));
+        showFailure(book.empty() ? "VL60" : "VL60 - " + book,
+                    failureNotice(exit, reason, hint, logNote));
+    }
     return exit;
 }

@@ -33,6 +33,7 @@ void RunLog::line(const std::string& text) {
     char stamp[24];
     std::snprintf(stamp, sizeof stamp, "%8.3f ", (GetTickCount() - start) / 1000.0);
     std::string entry = stamp + text + "\r\n";
+    lastText = text;
     all += entry;
     if (file != INVALID_HANDLE_VALUE)
         writeAll(file, entry);

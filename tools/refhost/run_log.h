@@ -19,10 +19,13 @@ class RunLog {
     void echoToStandardOutput() { output = GetStdHandle(STD_OUTPUT_HANDLE); }
     void line(const std::string& text);
     const std::string& text() const { return all; }
+    // The last line's text, without its time stamp: after a failure, what went wrong.
+    const std::string& last() const { return lastText; }
 
   private:
     HANDLE file = INVALID_HANDLE_VALUE;
     HANDLE output = nullptr;
     DWORD start;
     std::string all;
+    std::string lastText;
 };
