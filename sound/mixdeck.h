@@ -19,19 +19,20 @@
 extern "C" {
 #endif
 
-/* Setting codes of dsOverride(code, value16, value32). */
+/* Setting codes of dsOverride(code, value16, value32): which value each takes. The defaults
+ * are listed in docs/mixdeck.md. */
 enum MixdeckSetting {
-    MIXDECK_PRIMARY_RATE = 0,        /* value32, default 44100 */
-    MIXDECK_PRIMARY_CHANNELS = 1,    /* value16, default 2 */
-    MIXDECK_PRIMARY_BITS = 2,        /* value16, default 16 */
-    MIXDECK_STREAM_SECONDS = 3,      /* value16, never 0, default 2 */
-    MIXDECK_STATIC_BUFFER_FLAGS = 4, /* value32, default 0x8002 */
-    MIXDECK_STREAM_BUFFER_FLAGS = 5, /* value32, default 0x18000 */
-    MIXDECK_TIMER_INTERVAL = 6,      /* value16, milliseconds, default 99 */
-    MIXDECK_TIMER_ENABLED = 7,       /* value16, default 1; 0 also clears the stream count */
+    MIXDECK_PRIMARY_RATE = 0,        /* value32, Hz */
+    MIXDECK_PRIMARY_CHANNELS = 1,    /* value16 */
+    MIXDECK_PRIMARY_BITS = 2,        /* value16 */
+    MIXDECK_STREAM_SECONDS = 3,      /* value16, never 0 */
+    MIXDECK_STATIC_BUFFER_FLAGS = 4, /* value32, DSBCAPS_* */
+    MIXDECK_STREAM_BUFFER_FLAGS = 5, /* value32, DSBCAPS_* */
+    MIXDECK_TIMER_INTERVAL = 6,      /* value16, milliseconds */
+    MIXDECK_TIMER_ENABLED = 7,       /* value16; 0 also clears the stream count */
     MIXDECK_DEVICE_CAPS_FLAGS = 8,   /* read only: the device's DSCAPS dwFlags */
-    MIXDECK_STATIC_SLOT_COUNT = 9,   /* value16, default 16 */
-    MIXDECK_STREAM_SLOT_COUNT = 10   /* value16, default 4; 0 also disables the timer */
+    MIXDECK_STATIC_SLOT_COUNT = 9,   /* value16 */
+    MIXDECK_STREAM_SLOT_COUNT = 10   /* value16; 0 also disables the timer */
 };
 
 /* Lifecycle and settings; the previous value of a setting comes back. */

@@ -1,15 +1,38 @@
 #include "static_slot.h"
 
-#include "library_state.h"
 #include "refusal.h"
+#include "settings.h"
 
 #include <string.h>
 
-DS_STATIC::DS_STATIC() : waveFile(nullptr), soundBuffer(nullptr), waveFormat(nullptr) {}
+namespace {
+
+// The accepted ranges, both bounds included: frequency unsigned, the others signed.
+const DWORD lowestFrequency = 100;
+const DWORD highestFrequency = 100000;
+const LONG silentVolume = -10000;
+const LONG fullVolume = 0;
+const LONG leftPan = -10000;
+const LONG rightPan = 10000;
+
+bool outOfRange(bool outside, DWORD value, LONG lowest, LONG highest) {
+    if (outside)
+        refuse(Reason::valueOutOfRange, value, static_cast<DWORD>(lowest),
+               static_cast<DWORD>(highest));
+    return outside;
+}
+
+bool outOfRange(LONG value, LONG lowest, LONG highest) {
+    return outOfRange(value < lowest || value > highest, static_cast<DWORD>(value), lowest,
+                      highest);
+}
+
+} // namespace
+
+DS_STATIC::DS_STATIC() : soundBuffer(nullptr) {}
 
 DS_STATIC::~DS_STATIC() {
     releaseBuffer();
-    closeWave();
 }
 
 void DS_STATIC::releaseBuffer() {
@@ -37,9 +60,9 @@ void DS_STATIC::unlockWholeBuffer() {
     soundBuffer->Unlock(lockedData, lockedBytes, nullptr, 0);
 }
 
-int DS_STATIC::createAndFill() {
+int DS_STATIC::createAndFill(IDirectSound* device) {
     if (!succeeded("CreateSoundBuffer",
-                   dsDevice->CreateSoundBuffer(&bufferDesc, &soundBuffer, nullptr))) {
+                   device->CreateSoundBuffer(&bufferDesc, &soundBuffer, nullptr))) {
         soundBuffer = nullptr;
         closeWave();
         return 0;
@@ -52,7 +75,6 @@ int DS_STATIC::createAndFill() {
     const int read = readData(lockedBytes, &bytesRead, lockedData);
     unlockWholeBuffer();
     if (!read) {
-        refuse(Reason::fileReadFailed);
         closeWave();
         return 0;
     }
@@ -74,16 +96,12 @@ DS_STATIC::LoadStart DS_STATIC::startLoad(const char* fileName) {
     return LoadStart::opened;
 }
 
-int DS_STATIC::Load(const char* fileName) {
-    if (!dsDevice) {
-        refuse(Reason::notInitialised);
-        return 0;
-    }
+int DS_STATIC::Load(IDirectSound* device, const char* fileName) {
     const LoadStart start = startLoad(fileName);
     if (start != LoadStart::opened)
         return start == LoadStart::emptied;
     describeBuffer(settings.staticBufferFlags, dataChunk.cksize);
-    if (!createAndFill())
+    if (!createAndFill(device))
         return 0;
     closeWave();
     soundBuffer->SetCurrentPosition(0);
@@ -91,11 +109,9 @@ int DS_STATIC::Load(const char* fileName) {
 }
 
 bool DS_STATIC::hasSound() {
-    if (!dsDevice)
-        refuse(Reason::notInitialised);
-    else if (!soundBuffer)
+    if (!soundBuffer)
         refuse(Reason::emptySlot);
-    return dsDevice && soundBuffer;
+    return soundBuffer;
 }
 
 int DS_STATIC::Play(int loop) {
@@ -119,4 +135,21 @@ DWORD DS_STATIC::GetPosition() {
     if (!succeeded("GetCurrentPosition", soundBuffer->GetCurrentPosition(&playCursor, nullptr)))
         return 0;
     return playCursor;
+}
+
+int DS_STATIC::setFrequency(DWORD frequency) {
+    return hasSound() &&
+           !outOfRange(frequency < lowestFrequency || frequency > highestFrequency, frequency,
+                       lowestFrequency, highestFrequency) &&
+           answeredOk("SetFrequency", soundBuffer->SetFrequency(frequency));
+}
+
+int DS_STATIC::setVolume(LONG volume) {
+    return hasSound() && !outOfRange(volume, silentVolume, fullVolume) &&
+           answeredOk("SetVolume", soundBuffer->SetVolume(volume));
+}
+
+int DS_STATIC::setPanorama(LONG pan) {
+    return hasSound() && !outOfRange(pan, leftPan, rightPan) &&
+           answeredOk("SetPan", soundBuffer->SetPan(pan));
 }

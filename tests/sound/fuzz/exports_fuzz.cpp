@@ -10,6 +10,7 @@
 #include "library_state.h"
 #include "mixdeck.h"
 #include "probe_machine.h"
+#include "settings.h"
 #include "sound_run.h"
 #include "static_slot.h"
 #include "stream_slot.h"

@@ -8,6 +8,7 @@
 #include "library_state.h"
 #include "listening.h"
 #include "mixdeck.h"
+#include "settings.h"
 #include "sound_run.h"
 #include "static_slot.h"
 #include "stream_slot.h"
