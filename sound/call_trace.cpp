@@ -41,11 +41,6 @@ TraceLine& addResult(TraceLine& line, DWORD result, const char* fileName) {
     return line;
 }
 
-// A slot export's line up to its call: "dsStatic" or "dsStream".
-TraceLine& slotLine(SlotKind kind) {
-    return traceLine.start().text(kind == SlotKind::staticSlot ? "dsStatic" : "dsStream");
-}
-
 void writeSettings() {
     TraceLine& line = traceLine.start().text("settings");
     for (WORD code = 0; code < settingCount; ++code) {
@@ -127,24 +122,21 @@ DWORD traceVersion(DWORD result) {
     return result;
 }
 
-DWORD traceLoad(SlotKind kind, DWORD result, DWORD slot, const char* fileName) {
+DWORD traceSlotCall(SlotKind kind, SlotCall call, DWORD result, DWORD slot, DWORD value,
+                    const char* fileName) {
     if (!traceOn)
         return result;
-    const DWORD index = LOWORD(slot);
-    TraceLine& line = slotLine(kind).text("Load(").quoted(fileName);
-    if (fileName && *fileName)
-        line.text(" -> ").path(fileName);
-    addResult(line.text(", ").format(nth(slotCalls, 0), &index), result, fileName).write();
-    return result;
-}
-
-DWORD traceSlotCall(SlotKind kind, SlotCall call, DWORD result, DWORD slot, DWORD value) {
-    if (traceOn) {
-        const DWORD values[] = {LOWORD(slot), value};
-        addResult(slotLine(kind).format(nth(slotCalls, static_cast<UINT>(call)), values), result,
-                  nullptr)
-            .write();
+    const DWORD values[] = {LOWORD(slot), value};
+    TraceLine& line =
+        traceLine.start().text(kind == SlotKind::staticSlot ? "dsStatic" : "dsStream");
+    if (call == SlotCall::load) {
+        line.text("Load(").quoted(fileName);
+        if (fileName && *fileName)
+            line.text(" -> ").path(fileName);
+        line.text(", ");
     }
+    addResult(line.format(nth(slotCalls, static_cast<UINT>(call)), values), result, fileName)
+        .write();
     return result;
 }
 

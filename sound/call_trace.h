@@ -30,9 +30,12 @@ enum class SlotCall : BYTE {
     isPlaying,
 };
 
-DWORD traceLoad(SlotKind kind, DWORD result, DWORD slot, const char* fileName);
-// Any other slot export's line; `value` is what the call passes on, if anything.
-DWORD traceSlotCall(SlotKind kind, SlotCall call, DWORD result, DWORD slot, DWORD value = 0);
+// A slot export's line; `value` is what the call passes on, if anything, `fileName` a Load's.
+DWORD traceSlotCall(SlotKind kind, SlotCall call, DWORD result, DWORD slot, DWORD value = 0,
+                    const char* fileName = nullptr);
+inline DWORD traceLoad(SlotKind kind, DWORD result, DWORD slot, const char* fileName) {
+    return traceSlotCall(kind, SlotCall::load, result, slot, 0, fileName);
+}
 
 // Stream service events, one line each; `stream` is the slot's index.
 void traceStreamEvent(UINT stream, const char* event);

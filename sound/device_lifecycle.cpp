@@ -71,6 +71,16 @@ void releaseSlotsAndPrimary() {
     }
 }
 
+// Everything but the device, which the library then no longer holds: it is returned.
+IDirectSound* letGo() {
+    IDirectSound* const device = dsDevice;
+    if (device) {
+        releaseSlotsAndPrimary();
+        dsDevice = nullptr;
+    }
+    return device;
+}
+
 } // namespace
 
 int initialise(HWND window) {
@@ -100,26 +110,19 @@ int initialise(HWND window) {
 }
 
 void releaseLibrary() {
-    if (!dsDevice)
-        return;
-    releaseSlotsAndPrimary();
-    dsDevice->Release();
-    dsDevice = nullptr;
+    if (IDirectSound* const device = letGo())
+        device->Release();
 }
 
 void releaseOnUnload(bool processExit) {
     // A timer outliving the library would call code that is gone.
-    if (processExit) {
+    if (processExit)
         killStreamTimer();
-        return;
-    }
-    if (!dsDevice)
-        return;
     // Under the loader lock: releasing the device waits for DirectSound's
     // mixer thread to end, which cannot happen while this thread holds the
     // lock. Buffers, files and memory go; the device is left to the process.
-    releaseSlotsAndPrimary();
-    dsDevice = nullptr;
+    else
+        letGo();
 }
 
 DWORD deviceCapsFlags() {

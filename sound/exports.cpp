@@ -55,53 +55,52 @@ extern "C" DWORD WINAPI dsGetVersion(void) {
 // trace for both kinds of slot.
 namespace {
 
-int load(SlotKind kind, DWORD index, const char* fileName) {
+// Out of line: every slot export begins with it, and the library is small.
+__attribute__((noinline)) DS_STATIC* beginSlotCall(SlotKind kind, DWORD index) {
     beginCall();
-    DS_STATIC* const slot = slotAt(kind, index);
+    return slotAt(kind, index);
+}
+
+int load(SlotKind kind, DWORD index, const char* fileName) {
+    DS_STATIC* const slot = beginSlotCall(kind, index);
     const int result = slot ? slot->Load(dsDevice, fileName) : 0;
     return static_cast<int>(traceLoad(kind, static_cast<DWORD>(result), index, fileName));
 }
 
 int play(SlotKind kind, DWORD index, int loop) {
-    beginCall();
-    DS_STATIC* const slot = slotAt(kind, index);
+    DS_STATIC* const slot = beginSlotCall(kind, index);
     const int result = slot ? slot->Play(loop) : 0;
     return static_cast<int>(traceSlotCall(kind, SlotCall::play, static_cast<DWORD>(result), index,
                                           static_cast<DWORD>(loop)));
 }
 
 int stop(SlotKind kind, DWORD index) {
-    beginCall();
-    DS_STATIC* const slot = slotAt(kind, index);
+    DS_STATIC* const slot = beginSlotCall(kind, index);
     const int result = slot ? slot->Stop() : 0;
     return static_cast<int>(traceSlotCall(kind, SlotCall::stop, static_cast<DWORD>(result), index));
 }
 
 DWORD position(SlotKind kind, DWORD index) {
-    beginCall();
-    DS_STATIC* const slot = slotAt(kind, index);
+    DS_STATIC* const slot = beginSlotCall(kind, index);
     return traceSlotCall(kind, SlotCall::getPosition, slot ? slot->GetPosition() : 0, index);
 }
 
 int setFrequency(SlotKind kind, DWORD index, DWORD frequency) {
-    beginCall();
-    DS_STATIC* const slot = slotAt(kind, index);
+    DS_STATIC* const slot = beginSlotCall(kind, index);
     const int result = slot ? slot->setFrequency(frequency) : 0;
     return static_cast<int>(
         traceSlotCall(kind, SlotCall::setFrequency, static_cast<DWORD>(result), index, frequency));
 }
 
 int setVolume(SlotKind kind, DWORD index, LONG volume) {
-    beginCall();
-    DS_STATIC* const slot = slotAt(kind, index);
+    DS_STATIC* const slot = beginSlotCall(kind, index);
     const int result = slot ? slot->setVolume(volume) : 0;
     return static_cast<int>(traceSlotCall(kind, SlotCall::setVolume, static_cast<DWORD>(result),
                                           index, static_cast<DWORD>(volume)));
 }
 
 int setPanorama(SlotKind kind, DWORD index, LONG pan) {
-    beginCall();
-    DS_STATIC* const slot = slotAt(kind, index);
+    DS_STATIC* const slot = beginSlotCall(kind, index);
     const int result = slot ? slot->setPanorama(pan) : 0;
     return static_cast<int>(traceSlotCall(kind, SlotCall::setPanorama, static_cast<DWORD>(result),
                                           index, static_cast<DWORD>(pan)));
@@ -163,8 +162,8 @@ extern "C" int WINAPI dsStreamSetPanorama(DWORD slot, LONG pan) {
 
 // The playing flag as the slot keeps it; DirectSound is not asked.
 extern "C" int WINAPI dsStreamIsPlaying(DWORD slot) {
-    beginCall();
-    const DS_STREAM* const stream = streamSlotAt(slot);
+    const DS_STREAM* const stream =
+        static_cast<const DS_STREAM*>(beginSlotCall(SlotKind::streamSlot, slot));
     return static_cast<int>(traceSlotCall(SlotKind::streamSlot, SlotCall::isPlaying,
                                           stream ? static_cast<DWORD>(stream->playing) : 0, slot));
 }

@@ -29,7 +29,3 @@ DS_STATIC* slotAt(SlotKind kind, DWORD index) {
     }
     return isStatic ? &staticSlots[slot] : &streamSlots[slot];
 }
-
-DS_STREAM* streamSlotAt(DWORD index) {
-    return static_cast<DS_STREAM*>(slotAt(SlotKind::streamSlot, index));
-}

@@ -30,4 +30,3 @@ enum class SlotKind : BYTE {
 // count: hosts pass it in a 32-bit slot. Null unless the library is initialised and the index
 // is below both the count setting and the table's length; the reason is noted.
 DS_STATIC* slotAt(SlotKind kind, DWORD index);
-DS_STREAM* streamSlotAt(DWORD index);

@@ -7,24 +7,23 @@
 
 namespace {
 
-// The accepted ranges, both bounds included: frequency unsigned, the others signed.
-const DWORD lowestFrequency = 100;
-const DWORD highestFrequency = 100000;
-const LONG silentVolume = -10000;
-const LONG fullVolume = 0;
-const LONG leftPan = -10000;
-const LONG rightPan = 10000;
+// Each control's accepted range, both bounds included.
+struct Range {
+    LONG lowest;
+    LONG highest;
+};
+const Range ranges[] = {{100, 100000}, {-10000, 0}, {-10000, 10000}};
 
-bool outOfRange(bool outside, DWORD value, LONG lowest, LONG highest) {
-    if (outside)
-        refuse(Reason::valueOutOfRange, value, static_cast<DWORD>(lowest),
-               static_cast<DWORD>(highest));
-    return outside;
-}
-
-bool outOfRange(LONG value, LONG lowest, LONG highest) {
-    return outOfRange(value < lowest || value > highest, static_cast<DWORD>(value), lowest,
-                      highest);
+// Frequencies compare unsigned, volume and pan signed.
+bool inRange(LONG value, const Range& range, bool isSigned) {
+    const bool inside = isSigned
+                            ? value >= range.lowest && value <= range.highest
+                            : static_cast<DWORD>(value) >= static_cast<DWORD>(range.lowest) &&
+                                  static_cast<DWORD>(value) <= static_cast<DWORD>(range.highest);
+    if (!inside)
+        refuse(Reason::valueOutOfRange, static_cast<DWORD>(value), static_cast<DWORD>(range.lowest),
+               static_cast<DWORD>(range.highest));
+    return inside;
 }
 
 } // namespace
@@ -137,19 +136,13 @@ DWORD DS_STATIC::GetPosition() {
     return playCursor;
 }
 
-int DS_STATIC::setFrequency(DWORD frequency) {
-    return hasSound() &&
-           !outOfRange(frequency < lowestFrequency || frequency > highestFrequency, frequency,
-                       lowestFrequency, highestFrequency) &&
-           answeredOk("SetFrequency", soundBuffer->SetFrequency(frequency));
-}
-
-int DS_STATIC::setVolume(LONG volume) {
-    return hasSound() && !outOfRange(volume, silentVolume, fullVolume) &&
-           answeredOk("SetVolume", soundBuffer->SetVolume(volume));
-}
-
-int DS_STATIC::setPanorama(LONG pan) {
-    return hasSound() && !outOfRange(pan, leftPan, rightPan) &&
-           answeredOk("SetPan", soundBuffer->SetPan(pan));
+int DS_STATIC::setControl(Control control, LONG value) {
+    if (!hasSound() ||
+        !inRange(value, ranges[static_cast<BYTE>(control)], control != Control::frequency))
+        return 0;
+    if (control == Control::frequency)
+        return answeredOk("SetFrequency", soundBuffer->SetFrequency(static_cast<DWORD>(value)));
+    if (control == Control::volume)
+        return answeredOk("SetVolume", soundBuffer->SetVolume(value));
+    return answeredOk("SetPan", soundBuffer->SetPan(value));
 }

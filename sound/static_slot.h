@@ -25,9 +25,11 @@ class DS_STATIC : public WaveReader {
     // Frequency in Hz, volume and pan in hundredths of a decibel, on the slot's buffer: a value
     // lasts as long as the buffer. 0 for an empty slot or a value out of range, and unless the
     // buffer answers exactly DS_OK.
-    int setFrequency(DWORD frequency);
-    int setVolume(LONG volume);
-    int setPanorama(LONG pan);
+    int setFrequency(DWORD frequency) {
+        return setControl(Control::frequency, static_cast<LONG>(frequency));
+    }
+    int setVolume(LONG volume) { return setControl(Control::volume, volume); }
+    int setPanorama(LONG pan) { return setControl(Control::panorama, pan); }
 
     DSBUFFERDESC bufferDesc;
     DWORD lockedBytes;
@@ -35,6 +37,10 @@ class DS_STATIC : public WaveReader {
     BYTE* lockedData;
 
   protected:
+    // The buffer's controls, by the order of their ranges (static_slot.cpp).
+    enum class Control : BYTE { frequency, volume, panorama };
+    int setControl(Control control, LONG value);
+
     enum class LoadStart : BYTE {
         failed,  // the file could not be opened or has no data: the slot is empty
         emptied, // no name: the slot is empty, which is what was asked

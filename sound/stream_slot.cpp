@@ -7,17 +7,6 @@ DS_STREAM::DS_STREAM()
     : playing(0), looping(0), endReached(0), endAfterWrap(0), halfBytes(0), lastCursor(0),
       endOffset(0), wrapBytes(0), silence(0) {}
 
-// A buffer whose length wrapped in 32 bits, or whose halves would hold less than one block
-// each, cannot be refilled half by half: such a Load is refused.
-StreamBuffer streamBufferBytes(WORD seconds, DWORD averageBytes, WORD blockAlign, DWORD* bytes) {
-    if (__builtin_mul_overflow(static_cast<DWORD>(seconds), averageBytes, bytes))
-        return StreamBuffer::beyond32Bits;
-    const DWORD half = *bytes >> 1;
-    if (!half)
-        return StreamBuffer::noHalves;
-    return half < blockAlign ? StreamBuffer::halvesTooShort : StreamBuffer::usable;
-}
-
 int DS_STREAM::Load(IDirectSound* device, const char* fileName) {
     if (playing) {
         refuse(Reason::alreadyPlaying);

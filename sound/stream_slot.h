@@ -40,11 +40,20 @@ class DS_STREAM : public DS_STATIC {
 };
 
 // Whether a stream buffer that holds `seconds` of a format's audio can be refilled half by half,
-// and its length in `bytes` when that fits in 32 bits.
+// and its length in `bytes` when that fits in 32 bits. A buffer whose length wraps, or whose
+// halves would hold less than one block each, cannot: such a Load is refused.
 enum class StreamBuffer : BYTE {
     usable,
     beyond32Bits,
     noHalves,       // too short to have halves at all
     halvesTooShort, // each half holds less than one block
 };
-StreamBuffer streamBufferBytes(WORD seconds, DWORD averageBytes, WORD blockAlign, DWORD* bytes);
+inline StreamBuffer streamBufferBytes(WORD seconds, DWORD averageBytes, WORD blockAlign,
+                                      DWORD* bytes) {
+    if (__builtin_mul_overflow(static_cast<DWORD>(seconds), averageBytes, bytes))
+        return StreamBuffer::beyond32Bits;
+    const DWORD half = *bytes >> 1;
+    if (!half)
+        return StreamBuffer::noHalves;
+    return half < blockAlign ? StreamBuffer::halvesTooShort : StreamBuffer::usable;
+}

@@ -6,10 +6,10 @@
 
 static_assert(sizeof(WAVEFORMATEX) == 18, "the format block is 18 bytes");
 
+ReaderNotes readerNotes;
+
 int WaveReader::openWave(const char* fileName) {
     waveFormat = nullptr;
-    formatBytesRead = 0;
-    search.ended = ChunkWalk::End::notStarted;
     waveFile = mmioOpenA(const_cast<char*>(fileName), nullptr, MMIO_ALLOCBUF | MMIO_READ);
     if (!waveFile) {
         refuse(Reason::fileNotReadable);
@@ -40,13 +40,15 @@ int WaveReader::readFormat() {
         refuse(Reason::noFmtChunk);
         return 0;
     }
+    BYTE* const format = readerNotes.formatBytes;
+    LONG& formatRead = readerNotes.formatBytesRead;
     if (fmt.cksize >= pcmFormatBytes)
-        formatBytesRead = mmioRead(waveFile, reinterpret_cast<HPSTR>(formatBytes), pcmFormatBytes);
-    if (formatBytesRead != static_cast<LONG>(pcmFormatBytes)) {
+        formatRead = mmioRead(waveFile, reinterpret_cast<HPSTR>(format), pcmFormatBytes);
+    if (fmt.cksize < pcmFormatBytes || formatRead != static_cast<LONG>(pcmFormatBytes)) {
         refuse(Reason::fmtTooShort, fmt.cksize);
         return 0;
     }
-    const WORD tag = static_cast<WORD>(formatBytes[0] | formatBytes[1] << 8);
+    const WORD tag = static_cast<WORD>(format[0] | format[1] << 8);
     if (tag != WAVE_FORMAT_PCM) {
         refuse(Reason::notPcm, tag);
         return 0;
@@ -56,7 +58,7 @@ int WaveReader::readFormat() {
         refuse(Reason::outOfMemory);
         return 0;
     }
-    memcpy(waveFormat, formatBytes, pcmFormatBytes);
+    memcpy(waveFormat, format, pcmFormatBytes);
     waveFormat->cbSize = 0;
     const MMRESULT ascent = mmioAscend(waveFile, &fmt, 0);
     if (ascent != MMSYSERR_NOERROR) {
@@ -66,23 +68,26 @@ int WaveReader::readFormat() {
     return 1;
 }
 
-// The first chunk with the ID; it never reaches past the end of the file.
+// The first chunk with the ID; it never reaches past the end of the file. The walk is noted
+// once it is done.
 int WaveReader::findChunk(MMCKINFO* chunk, FOURCC id) {
-    if (!search.start(waveFile, riffChunk))
-        return 0;
-    while (search.next(waveFile)) {
-        if (search.id == id) {
-            const DWORD dataOffset = search.offset + chunkHeaderBytes;
-            const DWORD available = static_cast<DWORD>(search.fileBytes) - dataOffset;
-            chunk->ckid = id;
-            chunk->cksize = search.size < available ? search.size : available;
-            chunk->fccType = 0;
-            chunk->dwDataOffset = dataOffset;
-            chunk->dwFlags = 0;
-            return 1;
-        }
+    ChunkWalk search;
+    int found = 0;
+    if (search.start(waveFile, riffChunk)) {
+        while (!found && search.next(waveFile))
+            found = search.id == id;
     }
-    return 0;
+    if (found) {
+        const DWORD dataOffset = search.offset + chunkHeaderBytes;
+        const DWORD available = static_cast<DWORD>(search.fileBytes) - dataOffset;
+        chunk->ckid = id;
+        chunk->cksize = search.size < available ? search.size : available;
+        chunk->fccType = 0;
+        chunk->dwDataOffset = dataOffset;
+        chunk->dwFlags = 0;
+    }
+    readerNotes.search = search;
+    return found;
 }
 
 int WaveReader::seekData() {
@@ -91,41 +96,24 @@ int WaveReader::seekData() {
     return findChunk(&dataChunk, dataId);
 }
 
-DWORD copyThroughBuffer(HMMIO file, MMIOINFO& io, DWORD count, BYTE* destination) {
-    DWORD copied = 0;
-    while (copied < count) {
-        if (io.pchNext == io.pchEndRead &&
-            (mmioAdvance(file, &io, MMIO_READ) != MMSYSERR_NOERROR || io.pchNext == io.pchEndRead))
-            break;
-        DWORD run = static_cast<DWORD>(io.pchEndRead - io.pchNext);
-        if (run > count - copied)
-            run = count - copied;
-        memcpy(destination + copied, io.pchNext, run);
-        io.pchNext += run;
-        copied += run;
-    }
-    return copied;
-}
-
 int WaveReader::readData(DWORD byteCount, DWORD* bytesRead, BYTE* destination) {
     *bytesRead = 0;
+    bool ranOut = false;
     MMIOINFO io;
-    if (!waveFile || mmioGetInfo(waveFile, &io, 0) != MMSYSERR_NOERROR) {
-        refuse(Reason::fileReadFailed, 0);
-        return 0;
+    if (waveFile && mmioGetInfo(waveFile, &io, 0) == MMSYSERR_NOERROR) {
+        if (dataChunk.cksize < byteCount)
+            byteCount = dataChunk.cksize;
+        dataChunk.cksize -= byteCount;
+        ranOut = copyThroughBuffer(waveFile, io, byteCount, destination) < byteCount;
+        // The I/O buffer is given back on failure too, so that a later seekData starts from
+        // what the file really holds in it.
+        if (mmioSetInfo(waveFile, &io, 0) == MMSYSERR_NOERROR && !ranOut) {
+            *bytesRead = byteCount;
+            return 1;
+        }
     }
-    if (dataChunk.cksize < byteCount)
-        byteCount = dataChunk.cksize;
-    dataChunk.cksize -= byteCount;
-    // The I/O buffer is given back on failure too, so that a later seekData starts from what
-    // the file really holds in it.
-    const bool ranOut = copyThroughBuffer(waveFile, io, byteCount, destination) < byteCount;
-    if (mmioSetInfo(waveFile, &io, 0) != MMSYSERR_NOERROR || ranOut) {
-        refuse(Reason::fileReadFailed, ranOut);
-        return 0;
-    }
-    *bytesRead = byteCount;
-    return 1;
+    refuse(Reason::fileReadFailed, ranOut);
+    return 0;
 }
 
 void WaveReader::closeWave() {

@@ -8,6 +8,7 @@
 
 #include <mmsystem.h>
 #include <stddef.h>
+#include <string.h>
 
 // The WinMM calls the reader makes, each with the bytes its arguments take on the i386 stack:
 // for the programs that answer them in its place and the checks of what imports them.
@@ -126,20 +127,39 @@ class WaveReader {
     // The format for the device: the format chunk's first 16 bytes and a cbSize of 0.
     WAVEFORMATEX* waveFormat;
 
-    // What the reader found out, for the record: the latest search for a chunk (openWave's for
-    // "fmt ", seekData's for "data"), and the format chunk's first bytes as openWave read them,
-    // taken or not, with their count (0 when it read none).
-    ChunkWalk search;
-    BYTE formatBytes[pcmFormatBytes];
-    LONG formatBytesRead;
-
   private:
     int readFormat();
     int findChunk(MMCKINFO* chunk, FOURCC id);
 };
 
+// What the reader found out on the way, noted as it works: its latest search for a chunk
+// (openWave's for "fmt ", seekData's for "data"), and the format chunk's first bytes as openWave
+// read them, taken or not, with their count. The reader only ever adds to the notes, as it does
+// to the refusal record: whoever reads them clears them before the calls they want to know of.
+struct ReaderNotes {
+    ChunkWalk search;
+    BYTE formatBytes[pcmFormatBytes];
+    LONG formatBytesRead;
+};
+
+extern ReaderNotes readerNotes;
+
 // Copies `count` bytes from the file's position into `destination` straight out of its I/O
 // buffer, which `io` describes as mmioGetInfo gave it, refilling the buffer in place as it runs
 // dry: how the reader reads sample data. Returns the bytes copied, fewer when the file ends or a
 // refill fails first. The caller gives the buffer back with mmioSetInfo.
-DWORD copyThroughBuffer(HMMIO file, MMIOINFO& io, DWORD count, BYTE* destination);
+inline DWORD copyThroughBuffer(HMMIO file, MMIOINFO& io, DWORD count, BYTE* destination) {
+    DWORD copied = 0;
+    while (copied < count) {
+        if (io.pchNext == io.pchEndRead &&
+            (mmioAdvance(file, &io, MMIO_READ) != MMSYSERR_NOERROR || io.pchNext == io.pchEndRead))
+            break;
+        DWORD run = static_cast<DWORD>(io.pchEndRead - io.pchNext);
+        if (run > count - copied)
+            run = count - copied;
+        memcpy(destination + copied, io.pchNext, run);
+        io.pchNext += run;
+        copied += run;
+    }
+    return copied;
+}

@@ -32,22 +32,21 @@ List<ChunkHeader> chunksPassed(const Text& name, const MMCKINFO& riff,
 
 void readFile(FileCheck& file) {
     WaveReader reader;
-    ChunkWalk formatSearch = {}, dataSearch = {};
-    if (reader.openWave(file.name.c_str())) {
-        formatSearch = reader.search;
+    readerNotes = {};
+    const bool opened = reader.openWave(file.name.c_str());
+    const ReaderNotes opening = readerNotes;
+    readerNotes.search = {};
+    if (opened) {
         file.positioned = reader.seekData();
-        dataSearch = reader.search;
         file.dataBytes = file.positioned ? reader.dataChunk.cksize : 0;
-        file.dataDeclared = file.positioned ? reader.search.size : 0;
-    } else {
-        formatSearch = reader.search;
+        file.dataDeclared = file.positioned ? readerNotes.search.size : 0;
     }
     reader.closeWave();
     // The reader keeps these bytes as its format block; a refused format is still worth showing.
-    file.formatRead = reader.formatBytesRead == static_cast<LONG>(pcmFormatBytes);
+    file.formatRead = opening.formatBytesRead == static_cast<LONG>(pcmFormatBytes);
     if (file.formatRead)
-        memcpy(&file.format, reader.formatBytes, sizeof reader.formatBytes);
-    const ChunkWalk* const searches[] = {&formatSearch, &dataSearch};
+        memcpy(&file.format, opening.formatBytes, sizeof opening.formatBytes);
+    const ChunkWalk* const searches[] = {&opening.search, &readerNotes.search};
     file.chunks = chunksPassed(file.name, reader.riffChunk, searches);
 }
 
@@ -58,11 +57,12 @@ SlotVerdict loadInto(const char* kind, const FileCheck& file, CheckDevice& devic
     Slot slot;
     device.requestedBytes = 0;
     beginCall();
+    readerNotes = {};
     if (slot.Load(&device, file.name.c_str()))
         return {Answer::yes, ""};
     const RefusedLoad load = {kind,
                               refusal,
-                              slot.search,
+                              readerNotes.search,
                               slot.riffChunk,
                               device.requestedBytes,
                               slot.soundBuffer != nullptr};
