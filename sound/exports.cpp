@@ -13,6 +13,14 @@
 #include "stream_slot.h"
 #include "version_probe.h"
 
+#include <type_traits>
+
+// A host binds each export with the pointer type mixdeck.h gives it, and gets this function.
+#define MIXDECK_EXPORT_TYPE(name, member, type)                                                    \
+    static_assert(std::is_same<decltype(&name), type>::value, #name " has the type " #type);
+MIXDECK_EXPORTS(MIXDECK_EXPORT_TYPE)
+#undef MIXDECK_EXPORT_TYPE
+
 void attachLibrary() {
     startTrace();
 }

@@ -4,7 +4,8 @@
  * Every export uses the standard Windows calling convention under its
  * undecorated name, every argument in a 32-bit slot; slot indexes count by
  * their low 16 bits only. Load the library by name and bind the exports with
- * GetProcAddress (the MIXDECK_*_FN types), or declare them from here.
+ * GetProcAddress (the MIXDECK_*_FN types; mixdeck_bind.h binds them all), or
+ * declare them from here.
  *
  * Call every export from the thread that called dsInit and keep that thread
  * dispatching messages: the stream service runs from its message loop.
@@ -72,6 +73,28 @@ typedef int(WINAPI* MIXDECK_SLOT_FN)(DWORD);
 typedef DWORD(WINAPI* MIXDECK_POSITION_FN)(DWORD);
 typedef int(WINAPI* MIXDECK_FREQUENCY_FN)(DWORD, DWORD);
 typedef int(WINAPI* MIXDECK_LEVEL_FN)(DWORD, LONG);
+
+/* Every export with the name a binder gives it and its pointer type: X(export, member, type). */
+#define MIXDECK_EXPORTS(X)                                                                         \
+    X(dsInit, init, MIXDECK_INIT_FN)                                                               \
+    X(dsKill, kill, MIXDECK_KILL_FN)                                                               \
+    X(dsOverride, overrideSetting, MIXDECK_OVERRIDE_FN)                                            \
+    X(dsGetVersion, getVersion, MIXDECK_VERSION_FN)                                                \
+    X(dsStaticLoad, staticLoad, MIXDECK_LOAD_FN)                                                   \
+    X(dsStaticPlay, staticPlay, MIXDECK_PLAY_FN)                                                   \
+    X(dsStaticStop, staticStop, MIXDECK_SLOT_FN)                                                   \
+    X(dsStaticSetFrequency, staticSetFrequency, MIXDECK_FREQUENCY_FN)                              \
+    X(dsStaticSetVolume, staticSetVolume, MIXDECK_LEVEL_FN)                                        \
+    X(dsStaticSetPanorama, staticSetPanorama, MIXDECK_LEVEL_FN)                                    \
+    X(dsStaticGetPosition, staticGetPosition, MIXDECK_POSITION_FN)                                 \
+    X(dsStreamLoad, streamLoad, MIXDECK_LOAD_FN)                                                   \
+    X(dsStreamPlay, streamPlay, MIXDECK_PLAY_FN)                                                   \
+    X(dsStreamStop, streamStop, MIXDECK_SLOT_FN)                                                   \
+    X(dsStreamSetFrequency, streamSetFrequency, MIXDECK_FREQUENCY_FN)                              \
+    X(dsStreamSetVolume, streamSetVolume, MIXDECK_LEVEL_FN)                                        \
+    X(dsStreamSetPanorama, streamSetPanorama, MIXDECK_LEVEL_FN)                                    \
+    X(dsStreamIsPlaying, streamIsPlaying, MIXDECK_SLOT_FN)                                         \
+    X(dsStreamGetPosition, streamGetPosition, MIXDECK_POSITION_FN)
 
 #ifdef __cplusplus
 }
