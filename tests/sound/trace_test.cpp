@@ -436,6 +436,12 @@ TEST_F(Trace, StreamEventsWithoutALinePerTick) {
     EXPECT_EQ(events[6], "stream 1: cannot rewind its file: stopped");
 }
 
+// dsGetVersion has its line too, with the version it answered.
+TEST_F(Trace, TheVersionProbeHasItsLine) {
+    const DWORD version = dsGetVersion();
+    EXPECT_EQ(lastLine(), "dsGetVersion() = " + std::to_string(version));
+}
+
 // The same calls with the trace off and on: the same results and the same
 // device calls; off, no file is made.
 TEST_F(Trace, OffTouchesNothingAndOnChangesNoResult) {
