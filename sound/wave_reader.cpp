@@ -68,8 +68,9 @@ int WaveReader::readFormat() {
     return 1;
 }
 
-// The first chunk with the ID; it never reaches past the end of the file. The walk is noted
-// once it is done.
+// The first chunk with the ID. The chunk found never reaches past the end of the file: writers
+// that stream to a pipe cannot go back to fix their sizes and declare nearly 2 GiB. The walk is
+// noted once it is done.
 int WaveReader::findChunk(MMCKINFO* chunk, FOURCC id) {
     ChunkWalk search;
     int found = 0;

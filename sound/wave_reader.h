@@ -1,6 +1,6 @@
 // The WAV reader: a PCM WAVE file through WinMM's buffered file I/O, its format kept for the
 // sound device and its sample bytes handed out in pieces of any size, straight from the file's
-// I/O buffer. Every sound slot reads its file with it. Besides what it answers, the reader keeps
+// I/O buffer. Every sound slot reads its file with it. Besides what it answers, the reader notes
 // what it found out on the way, for whoever explains a refused file.
 #pragma once
 
@@ -69,8 +69,6 @@ struct ChunkWalk {
     // then it is not to be called again.
     bool next(HMMIO file) {
         const DWORD dataOffset = offset + chunkHeaderBytes;
-        // Writers that stream to a pipe cannot go back to fix their sizes and declare nearly
-        // 2 GiB.
         if (size > end - dataOffset) {
             ended = End::pastEnd;
             return false;
@@ -134,8 +132,8 @@ class WaveReader {
 
 // What the reader found out on the way, noted as it works: its latest search for a chunk
 // (openWave's for "fmt ", seekData's for "data"), and the format chunk's first bytes as openWave
-// read them, taken or not, with their count. The reader only ever adds to the notes, as it does
-// to the refusal record: whoever reads them clears them before the calls they want to know of.
+// read them, taken or not, with their count. As with the refusal record, the reader writes the
+// notes and never clears them: whoever reads them clears them before the calls it asks about.
 struct ReaderNotes {
     ChunkWalk search;
     BYTE formatBytes[pcmFormatBytes];
