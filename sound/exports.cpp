@@ -22,6 +22,7 @@ MIXDECK_EXPORTS(MIXDECK_EXPORT_TYPE)
 #undef MIXDECK_EXPORT_TYPE
 
 void attachLibrary() {
+    settings = defaultSettings;
     startTrace();
 }
 

@@ -7,7 +7,9 @@
 
 #include <stddef.h>
 
-Settings settings = defaultSettings;
+// Zeroed until the library is loaded (attachLibrary): a record written as it loads takes no room
+// in its file.
+Settings settings;
 
 #define MIXDECK_WHOLE_value32 true
 #define MIXDECK_WHOLE_value16 false

@@ -48,7 +48,9 @@ constexpr Settings defaultSettings = {
 #undef MIXDECK_SETTING_DEFAULT
 #undef MIXDECK_SETTING_NONE
 
-// What the library and its hosts have set: the defaults until dsOverride stores another value.
+// What the library and its hosts have set: the defaults from the library's load on (see
+// attachLibrary), until dsOverride stores another value. A program that links the library's
+// objects itself starts them at defaultSettings.
 extern Settings settings;
 
 struct SettingRow {
