@@ -9,13 +9,13 @@ namespace {
 
 const WORD deviceCapsCode = static_cast<WORD>(SettingCode::deviceCapsFlags);
 
-// By SlotOperation, after the export's "dsStatic" or "dsStream".
+// By SlotCall, after the export's "dsStatic" or "dsStream".
 constexpr char slotCalls[] =
     "slot %u)\0Play(slot %u, loop %d)\0Stop(slot %u)\0"
     "SetFrequency(slot %u, frequency %u)\0SetVolume(slot %u, volume %d)\0"
     "SetPanorama(slot %u, pan %d)\0GetPosition(slot %u)\0IsPlaying(slot %u)\0";
-static_assert(namesIn(slotCalls) == static_cast<UINT>(SlotOperation::isPlaying) + 1,
-              "a pattern for every slot operation");
+static_assert(namesIn(slotCalls) == static_cast<UINT>(SlotCall::isPlaying) + 1,
+              "a pattern for every slot call");
 
 // By Reason, each after ": ".
 #define MIXDECK_REASON_TEXT(name, text) text "\0"
@@ -73,26 +73,23 @@ void startTrace() {
         writeSettings();
 }
 
-DWORD traced(SlotKind kind, SlotOperation operation, DWORD result, DWORD slot, UINT_PTR argument) {
-    if (!traceOn)
-        return result;
-    const char* fileName = reinterpret_cast<const char*>(argument);
-    const DWORD values[] = {LOWORD(slot), static_cast<DWORD>(argument)};
-    TraceLine& line =
-        traceLine.start().text(kind == SlotKind::staticSlot ? "dsStatic" : "dsStream");
-    if (operation == SlotOperation::load) {
-        line.text("Load(").quoted(fileName);
-        if (fileName && *fileName)
-            line.text(" -> ").path(fileName);
-        line.text(", ");
+DWORD traceInit(DWORD result, HWND window) {
+    if (traceOn) {
+        const DWORD handle = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(window));
+        addResult(traceLine.start().format("dsInit(window %x)", &handle), result, nullptr).write();
     }
-    line.format(nth(slotCalls, static_cast<UINT>(operation)), values);
-    addResult(line, result, fileName).write();
     return result;
 }
 
-void writeOverrideLine(DWORD code, DWORD value16, DWORD value32, DWORD result,
-                       const Settings& before) {
+void traceKill() {
+    if (traceOn)
+        traceLine.start().text("dsKill()").write();
+}
+
+DWORD traceOverride(DWORD code, DWORD value16, DWORD value32, DWORD result,
+                    const Settings& before) {
+    if (!traceOn)
+        return result;
     const WORD named = LOWORD(code);
     const DWORD values[] = {named, LOWORD(value16), value32};
     TraceLine& line = traceLine.start().text("dsOverride(");
@@ -116,24 +113,44 @@ void writeOverrideLine(DWORD code, DWORD value16, DWORD value32, DWORD result,
         }
     }
     line.write();
+    return result;
 }
 
-void writeInitLine(DWORD result, HWND window) {
-    const DWORD handle = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(window));
-    addResult(traceLine.start().format("dsInit(window %x)", &handle), result, nullptr).write();
+DWORD traceVersion(DWORD result) {
+    if (traceOn)
+        addResult(traceLine.start().text("dsGetVersion()"), result, nullptr).write();
+    return result;
 }
 
-void writeKillLine() {
-    traceLine.start().text("dsKill()").write();
+DWORD traceSlotCall(SlotKind kind, SlotCall call, DWORD result, DWORD slot, DWORD value,
+                    const char* fileName) {
+    if (!traceOn)
+        return result;
+    const DWORD values[] = {LOWORD(slot), value};
+    TraceLine& line =
+        traceLine.start().text(kind == SlotKind::staticSlot ? "dsStatic" : "dsStream");
+    if (call == SlotCall::load) {
+        line.text("Load(").quoted(fileName);
+        if (fileName && *fileName)
+            line.text(" -> ").path(fileName);
+        line.text(", ");
+    }
+    addResult(line.format(nth(slotCalls, static_cast<UINT>(call)), values), result, fileName)
+        .write();
+    return result;
 }
 
-void writeStreamEvent(UINT stream, const char* event) {
+void traceStreamEvent(UINT stream, const char* event) {
+    if (!traceOn)
+        return;
     const DWORD index = stream;
     traceLine.start().format("stream %u: ", &index).text(event).write();
 }
 
-void writeLateTick(UINT stream, DWORD movedBytes, DWORD halfBytes, DWORD sinceTick,
+void traceLateTick(UINT stream, DWORD movedBytes, DWORD halfBytes, DWORD sinceTick,
                    DWORD interval) {
+    if (!traceOn)
+        return;
     const DWORD values[] = {stream, sinceTick, interval, movedBytes, halfBytes};
     traceLine.start()
         .format("stream %u: late tick, %u ms after the last (period %u): moved %u bytes, "

@@ -1,28 +1,43 @@
-// The trace's lines: a header when a sink opens, one line per export call with
-// its arguments, its result and, for a refusal, the reason noted in `refusal`,
-// and the stream service's events. Each helper formats nothing unless the
-// trace is on.
+// The trace's lines: a header when a sink opens, one line per export call with its arguments,
+// its result and, for a refusal, the reason noted in `refusal`, and the stream service's events.
+// Every helper formats and writes nothing unless the trace is on; each helper of an export's
+// line returns the result it was given.
 #pragma once
 
-#include "exports.h"
+#include "library_state.h"
 #include "settings.h"
 #include "trace_sink.h"
 
-void writeOverrideLine(DWORD code, DWORD value16, DWORD value32, DWORD result,
-                       const Settings& before);
-void writeInitLine(DWORD result, HWND window);
-void writeKillLine();
-
-// A slot export's line; the argument is a Load's file name or the value the
-// call passes on, if any. Returns the result it was given.
-DWORD traced(SlotKind kind, SlotOperation operation, DWORD result, DWORD slot, UINT_PTR argument);
-
-// Opens the sink MIXDECK_TRACE names and writes the header: when the library
-// is loaded, and again at each dsInit (a sink that stays open only gets the
-// settings again).
+// Opens the sink MIXDECK_TRACE names and writes the header: when the library is loaded, and
+// again at each dsInit (a sink that stays open only gets the settings again).
 void startTrace();
 
+DWORD traceInit(DWORD result, HWND window);
+void traceKill();
+// `before` holds the settings as they were before the call.
+DWORD traceOverride(DWORD code, DWORD value16, DWORD value32, DWORD result, const Settings& before);
+DWORD traceVersion(DWORD result);
+
+// The slot exports by what they pass on, as the trace names them.
+enum class SlotCall : BYTE {
+    load,
+    play,
+    stop,
+    setFrequency,
+    setVolume,
+    setPanorama,
+    getPosition,
+    isPlaying,
+};
+
+// A slot export's line; `value` is what the call passes on, if anything, `fileName` a Load's.
+DWORD traceSlotCall(SlotKind kind, SlotCall call, DWORD result, DWORD slot, DWORD value = 0,
+                    const char* fileName = nullptr);
+inline DWORD traceLoad(SlotKind kind, DWORD result, DWORD slot, const char* fileName) {
+    return traceSlotCall(kind, SlotCall::load, result, slot, 0, fileName);
+}
+
 // Stream service events, one line each; `stream` is the slot's index.
-void writeStreamEvent(UINT stream, const char* event);
+void traceStreamEvent(UINT stream, const char* event);
 // A tick that came so late that the cursor passed a refill point unserviced.
-void writeLateTick(UINT stream, DWORD movedBytes, DWORD halfBytes, DWORD sinceTick, DWORD interval);
+void traceLateTick(UINT stream, DWORD movedBytes, DWORD halfBytes, DWORD sinceTick, DWORD interval);

@@ -1,12 +1,10 @@
-// dsInit and dsKill: the device, the primary format, the service timer and the
-// two slot tables.
 #include "device_lifecycle.h"
 
-#include "call_trace.h"
 #include "library_state.h"
-#include "mixdeck.h"
 #include "refusal.h"
+#include "settings.h"
 #include "static_slot.h"
+#include "stream_service.h"
 #include "stream_slot.h"
 
 #include <new>
@@ -73,8 +71,18 @@ void releaseSlotsAndPrimary() {
     }
 }
 
-// A failure after the device exists leaves it set without timer or tables;
-// the host calls dsKill before it tries again.
+// Everything but the device, which the library then no longer holds: it is returned.
+IDirectSound* letGo() {
+    IDirectSound* const device = dsDevice;
+    if (device) {
+        releaseSlotsAndPrimary();
+        dsDevice = nullptr;
+    }
+    return device;
+}
+
+} // namespace
+
 int initialise(HWND window) {
     if (dsDevice) {
         refuse(Reason::alreadyInitialised);
@@ -101,44 +109,28 @@ int initialise(HWND window) {
     return 1;
 }
 
-} // namespace
-
-// MIXDECK_TRACE is read again here: a host may set it between a dsKill and the next dsInit.
-extern "C" int WINAPI dsInit(HWND window) {
-    beginCall();
-    startTrace();
-    const int result = initialise(window);
-    if (traceOn)
-        writeInitLine(static_cast<DWORD>(result), window);
-    return result;
+void releaseLibrary() {
+    if (IDirectSound* const device = letGo())
+        device->Release();
 }
 
-extern "C" void WINAPI dsKill(void) {
-    if (traceOn)
-        writeKillLine();
-    if (!dsDevice)
-        return;
-    releaseSlotsAndPrimary();
-    dsDevice->Release();
-    dsDevice = nullptr;
-}
-
-void attachLibrary() {
-    startTrace();
-}
-
-void detachLibrary(bool processExit) {
-    closeTraceSink();
+void releaseOnUnload(bool processExit) {
     // A timer outliving the library would call code that is gone.
-    if (processExit) {
+    if (processExit)
         killStreamTimer();
-        return;
-    }
-    if (!dsDevice)
-        return;
     // Under the loader lock: releasing the device waits for DirectSound's
     // mixer thread to end, which cannot happen while this thread holds the
     // lock. Buffers, files and memory go; the device is left to the process.
-    releaseSlotsAndPrimary();
-    dsDevice = nullptr;
+    else
+        letGo();
+}
+
+DWORD deviceCapsFlags() {
+    if (!dsDevice) {
+        refuse(Reason::notInitialised);
+        return 0;
+    }
+    DSCAPS caps;
+    caps.dwSize = sizeof caps;
+    return succeeded("GetCaps", dsDevice->GetCaps(&caps)) ? caps.dwFlags : 0;
 }

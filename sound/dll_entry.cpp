@@ -1,5 +1,7 @@
 // The DLL's own entry point: there is no runtime to initialise.
-#include "device_lifecycle.h"
+#include "exports.h"
+
+#include <windows.h>
 
 // Loaders may enter with the stack aligned to 4 bytes only.
 extern "C" __attribute__((force_align_arg_pointer)) BOOL WINAPI DllEntry(HINSTANCE, DWORD reason,

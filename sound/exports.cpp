@@ -1,147 +1,182 @@
-// The slot exports: each checks the index and hands the call to its slot.
-// They share one path, which the trace follows too.
+// Every entry of mixdeck.dll. Each export is written the same way: the call begins with a clean
+// record of why it may refuse, the work is done by what it acts on (the lifecycle, the settings,
+// the probe, a slot), and the trace gets the call's line with its result.
 #include "exports.h"
 
 #include "call_trace.h"
+#include "device_lifecycle.h"
 #include "library_state.h"
 #include "mixdeck.h"
 #include "refusal.h"
+#include "settings.h"
 #include "static_slot.h"
 #include "stream_slot.h"
+#include "version_probe.h"
 
+#include <type_traits>
+
+// A host binds each export with the pointer type mixdeck.h gives it, and gets this function.
+#define MIXDECK_EXPORT_TYPE(name, member, type)                                                    \
+    static_assert(std::is_same<decltype(&name), type>::value, #name " has the type " #type);
+MIXDECK_EXPORTS(MIXDECK_EXPORT_TYPE)
+#undef MIXDECK_EXPORT_TYPE
+
+void attachLibrary() {
+    settings = defaultSettings;
+    startTrace();
+}
+
+void detachLibrary(bool processExit) {
+    closeTraceSink();
+    releaseOnUnload(processExit);
+}
+
+// MIXDECK_TRACE is read again here: a host may set it between a dsKill and the next dsInit.
+extern "C" int WINAPI dsInit(HWND window) {
+    beginCall();
+    startTrace();
+    return static_cast<int>(traceInit(static_cast<DWORD>(initialise(window)), window));
+}
+
+// The line comes first: a host that crashes in dsKill leaves it in the trace.
+extern "C" void WINAPI dsKill(void) {
+    traceKill();
+    releaseLibrary();
+}
+
+extern "C" DWORD WINAPI dsOverride(DWORD code, DWORD value16, DWORD value32) {
+    beginCall();
+    const Settings before = settings;
+    const WORD setting = LOWORD(code);
+    const DWORD previous = setting == static_cast<WORD>(SettingCode::deviceCapsFlags)
+                               ? deviceCapsFlags()
+                               : overrideSetting(setting, value16, value32);
+    return traceOverride(code, value16, value32, previous, before);
+}
+
+extern "C" DWORD WINAPI dsGetVersion(void) {
+    beginCall();
+    return traceVersion(ProbeInstalledDirectX());
+}
+
+// The slot exports: each begins, finds its slot by the index rule (which notes why it refuses)
+// and hands the call to it with its own types; one helper per kind of call does that and the
+// trace for both kinds of slot.
 namespace {
 
-// The accepted ranges, both bounds included: frequency unsigned, the others signed.
-const LONG lowestFrequency = 100;
-const LONG highestFrequency = 100000;
-const LONG silentVolume = -10000;
-const LONG fullVolume = 0;
-const LONG leftPan = -10000;
-const LONG rightPan = 10000;
-
-bool inRange(LONG value, LONG lowest, LONG highest, bool isSigned) {
-    const bool inside = isSigned ? value >= lowest && value <= highest
-                                 : static_cast<DWORD>(value) >= static_cast<DWORD>(lowest) &&
-                                       static_cast<DWORD>(value) <= static_cast<DWORD>(highest);
-    if (!inside)
-        refuse(Reason::valueOutOfRange, static_cast<DWORD>(value), static_cast<DWORD>(lowest),
-               static_cast<DWORD>(highest));
-    return inside;
-}
-
-// The three setters keep nothing: a value lasts as long as the slot's buffer.
-DWORD setOnBuffer(DS_STATIC* slot, SlotOperation operation, LONG value) {
-    IDirectSoundBuffer* buffer = slot->soundBuffer;
-    if (!buffer) {
-        refuse(Reason::emptySlot);
-        return 0;
-    }
-    if (operation == SlotOperation::setFrequency)
-        return inRange(value, lowestFrequency, highestFrequency, false) &&
-               answeredOk("SetFrequency", buffer->SetFrequency(static_cast<DWORD>(value)));
-    if (operation == SlotOperation::setVolume)
-        return inRange(value, silentVolume, fullVolume, true) &&
-               answeredOk("SetVolume", buffer->SetVolume(value));
-    return inRange(value, leftPan, rightPan, true) && answeredOk("SetPan", buffer->SetPan(value));
-}
-
-DWORD slotCall(SlotKind kind, SlotOperation operation, DWORD index, UINT_PTR argument) {
+// Out of line: every slot export begins with it, and the library is small.
+__attribute__((noinline)) DS_STATIC* beginSlotCall(SlotKind kind, DWORD index) {
     beginCall();
-    DS_STATIC* slot = kind == SlotKind::staticSlot ? staticSlotAt(index) : streamSlotAt(index);
-    DWORD result = 0;
-    if (slot) {
-        // Load, Play, Stop and GetPosition are the slot's own virtual operations.
-        switch (operation) {
-        case SlotOperation::load:
-            result = static_cast<DWORD>(slot->Load(reinterpret_cast<const char*>(argument)));
-            break;
-        case SlotOperation::play:
-            result = static_cast<DWORD>(slot->Play(static_cast<int>(argument)));
-            break;
-        case SlotOperation::stop:
-            result = static_cast<DWORD>(slot->Stop());
-            break;
-        case SlotOperation::getPosition:
-            result = slot->GetPosition();
-            break;
-        case SlotOperation::isPlaying:
-            result = static_cast<DWORD>(static_cast<DS_STREAM*>(slot)->playing);
-            break;
-        default:
-            result = setOnBuffer(slot, operation, static_cast<LONG>(argument));
-        }
-    }
-    return traced(kind, operation, result, index, argument);
+    return slotAt(kind, index);
+}
+
+int load(SlotKind kind, DWORD index, const char* fileName) {
+    DS_STATIC* const slot = beginSlotCall(kind, index);
+    const int result = slot ? slot->Load(dsDevice, fileName) : 0;
+    return static_cast<int>(traceLoad(kind, static_cast<DWORD>(result), index, fileName));
+}
+
+int play(SlotKind kind, DWORD index, int loop) {
+    DS_STATIC* const slot = beginSlotCall(kind, index);
+    const int result = slot ? slot->Play(loop) : 0;
+    return static_cast<int>(traceSlotCall(kind, SlotCall::play, static_cast<DWORD>(result), index,
+                                          static_cast<DWORD>(loop)));
+}
+
+int stop(SlotKind kind, DWORD index) {
+    DS_STATIC* const slot = beginSlotCall(kind, index);
+    const int result = slot ? slot->Stop() : 0;
+    return static_cast<int>(traceSlotCall(kind, SlotCall::stop, static_cast<DWORD>(result), index));
+}
+
+DWORD position(SlotKind kind, DWORD index) {
+    DS_STATIC* const slot = beginSlotCall(kind, index);
+    return traceSlotCall(kind, SlotCall::getPosition, slot ? slot->GetPosition() : 0, index);
+}
+
+int setFrequency(SlotKind kind, DWORD index, DWORD frequency) {
+    DS_STATIC* const slot = beginSlotCall(kind, index);
+    const int result = slot ? slot->setFrequency(frequency) : 0;
+    return static_cast<int>(
+        traceSlotCall(kind, SlotCall::setFrequency, static_cast<DWORD>(result), index, frequency));
+}
+
+int setVolume(SlotKind kind, DWORD index, LONG volume) {
+    DS_STATIC* const slot = beginSlotCall(kind, index);
+    const int result = slot ? slot->setVolume(volume) : 0;
+    return static_cast<int>(traceSlotCall(kind, SlotCall::setVolume, static_cast<DWORD>(result),
+                                          index, static_cast<DWORD>(volume)));
+}
+
+int setPanorama(SlotKind kind, DWORD index, LONG pan) {
+    DS_STATIC* const slot = beginSlotCall(kind, index);
+    const int result = slot ? slot->setPanorama(pan) : 0;
+    return static_cast<int>(traceSlotCall(kind, SlotCall::setPanorama, static_cast<DWORD>(result),
+                                          index, static_cast<DWORD>(pan)));
 }
 
 } // namespace
 
 extern "C" int WINAPI dsStaticLoad(const char* fileName, DWORD slot) {
-    return static_cast<int>(slotCall(SlotKind::staticSlot, SlotOperation::load, slot,
-                                     reinterpret_cast<UINT_PTR>(fileName)));
+    return load(SlotKind::staticSlot, slot, fileName);
 }
 
 extern "C" int WINAPI dsStaticPlay(DWORD slot, int loop) {
-    return static_cast<int>(
-        slotCall(SlotKind::staticSlot, SlotOperation::play, slot, static_cast<UINT_PTR>(loop)));
+    return play(SlotKind::staticSlot, slot, loop);
 }
 
 extern "C" int WINAPI dsStaticStop(DWORD slot) {
-    return static_cast<int>(slotCall(SlotKind::staticSlot, SlotOperation::stop, slot, 0));
+    return stop(SlotKind::staticSlot, slot);
 }
 
 extern "C" int WINAPI dsStaticSetFrequency(DWORD slot, DWORD frequency) {
-    return static_cast<int>(
-        slotCall(SlotKind::staticSlot, SlotOperation::setFrequency, slot, frequency));
+    return setFrequency(SlotKind::staticSlot, slot, frequency);
 }
 
 extern "C" int WINAPI dsStaticSetVolume(DWORD slot, LONG volume) {
-    return static_cast<int>(slotCall(SlotKind::staticSlot, SlotOperation::setVolume, slot,
-                                     static_cast<UINT_PTR>(volume)));
+    return setVolume(SlotKind::staticSlot, slot, volume);
 }
 
 extern "C" int WINAPI dsStaticSetPanorama(DWORD slot, LONG pan) {
-    return static_cast<int>(slotCall(SlotKind::staticSlot, SlotOperation::setPanorama, slot,
-                                     static_cast<UINT_PTR>(pan)));
+    return setPanorama(SlotKind::staticSlot, slot, pan);
 }
 
 extern "C" DWORD WINAPI dsStaticGetPosition(DWORD slot) {
-    return slotCall(SlotKind::staticSlot, SlotOperation::getPosition, slot, 0);
+    return position(SlotKind::staticSlot, slot);
 }
 
 extern "C" int WINAPI dsStreamLoad(const char* fileName, DWORD slot) {
-    return static_cast<int>(slotCall(SlotKind::streamSlot, SlotOperation::load, slot,
-                                     reinterpret_cast<UINT_PTR>(fileName)));
+    return load(SlotKind::streamSlot, slot, fileName);
 }
 
 extern "C" int WINAPI dsStreamPlay(DWORD slot, int loop) {
-    return static_cast<int>(
-        slotCall(SlotKind::streamSlot, SlotOperation::play, slot, static_cast<UINT_PTR>(loop)));
+    return play(SlotKind::streamSlot, slot, loop);
 }
 
 extern "C" int WINAPI dsStreamStop(DWORD slot) {
-    return static_cast<int>(slotCall(SlotKind::streamSlot, SlotOperation::stop, slot, 0));
+    return stop(SlotKind::streamSlot, slot);
 }
 
 extern "C" int WINAPI dsStreamSetFrequency(DWORD slot, DWORD frequency) {
-    return static_cast<int>(
-        slotCall(SlotKind::streamSlot, SlotOperation::setFrequency, slot, frequency));
+    return setFrequency(SlotKind::streamSlot, slot, frequency);
 }
 
 extern "C" int WINAPI dsStreamSetVolume(DWORD slot, LONG volume) {
-    return static_cast<int>(slotCall(SlotKind::streamSlot, SlotOperation::setVolume, slot,
-                                     static_cast<UINT_PTR>(volume)));
+    return setVolume(SlotKind::streamSlot, slot, volume);
 }
 
 extern "C" int WINAPI dsStreamSetPanorama(DWORD slot, LONG pan) {
-    return static_cast<int>(slotCall(SlotKind::streamSlot, SlotOperation::setPanorama, slot,
-                                     static_cast<UINT_PTR>(pan)));
+    return setPanorama(SlotKind::streamSlot, slot, pan);
 }
 
+// The playing flag as the slot keeps it; DirectSound is not asked.
 extern "C" int WINAPI dsStreamIsPlaying(DWORD slot) {
-    return static_cast<int>(slotCall(SlotKind::streamSlot, SlotOperation::isPlaying, slot, 0));
+    const DS_STREAM* const stream =
+        static_cast<const DS_STREAM*>(beginSlotCall(SlotKind::streamSlot, slot));
+    return static_cast<int>(traceSlotCall(SlotKind::streamSlot, SlotCall::isPlaying,
+                                          stream ? static_cast<DWORD>(stream->playing) : 0, slot));
 }
 
 extern "C" DWORD WINAPI dsStreamGetPosition(DWORD slot) {
-    return slotCall(SlotKind::streamSlot, SlotOperation::getPosition, slot, 0);
+    return position(SlotKind::streamSlot, slot);
 }

@@ -1,6 +1,7 @@
 #include "library_state.h"
 
 #include "refusal.h"
+#include "settings.h"
 #include "static_slot.h"
 #include "stream_slot.h"
 
@@ -12,30 +13,19 @@ UINT staticSlotsLength;
 UINT streamSlotsLength;
 UINT_PTR streamTimerId;
 
-// Notes why an index is refused; true when it is valid.
-static bool validSlot(WORD slot, WORD count, UINT length, const char* kind) {
+DS_STATIC* slotAt(SlotKind kind, DWORD index) {
     if (!dsDevice) {
         refuse(Reason::notInitialised);
-        return false;
+        return nullptr;
     }
+    const WORD slot = LOWORD(index);
+    const bool isStatic = kind == SlotKind::staticSlot;
+    const WORD count = isStatic ? settings.staticSlotCount : settings.streamSlotCount;
+    const UINT length = isStatic ? staticSlotsLength : streamSlotsLength;
     if (slot >= count || slot >= length) {
         refuse(Reason::slotOutOfRange, slot, count, length);
-        refusal.call = kind;
-        return false;
+        refusal.call = isStatic ? "static" : "stream";
+        return nullptr;
     }
-    return true;
-}
-
-DS_STATIC* staticSlotAt(DWORD index) {
-    const WORD slot = LOWORD(index);
-    return validSlot(slot, settings.staticSlotCount, staticSlotsLength, "static")
-               ? &staticSlots[slot]
-               : nullptr;
-}
-
-DS_STREAM* streamSlotAt(DWORD index) {
-    const WORD slot = LOWORD(index);
-    return validSlot(slot, settings.streamSlotCount, streamSlotsLength, "stream")
-               ? &streamSlots[slot]
-               : nullptr;
+    return isStatic ? &staticSlots[slot] : &streamSlots[slot];
 }

@@ -1,8 +1,6 @@
-// The library's one state block, shared by every part of mixdeck, and the rule
-// that admits a slot index.
+// The library's one state block, shared by every part of mixdeck, and the rule that admits a
+// slot index.
 #pragma once
-
-#include "settings.h"
 
 #include <windows.h>
 
@@ -22,8 +20,13 @@ extern UINT staticSlotsLength;
 extern UINT streamSlotsLength;
 extern UINT_PTR streamTimerId;
 
-// Only the low 16 bits of a slot index count: hosts pass it in a 32-bit slot.
-// Null unless the library is initialised and the index is below both the count
-// setting and the table's length.
-DS_STATIC* staticSlotAt(DWORD index);
-DS_STREAM* streamSlotAt(DWORD index);
+// The two tables, as the exports and the trace name them.
+enum class SlotKind : BYTE {
+    staticSlot,
+    streamSlot,
+};
+
+// The slot an index reaches in the table of its kind. Only the low 16 bits of a slot index
+// count: hosts pass it in a 32-bit slot. Null unless the library is initialised and the index
+// is below both the count setting and the table's length; the reason is noted.
+DS_STATIC* slotAt(SlotKind kind, DWORD index);

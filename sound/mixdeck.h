@@ -4,7 +4,8 @@
  * Every export uses the standard Windows calling convention under its
  * undecorated name, every argument in a 32-bit slot; slot indexes count by
  * their low 16 bits only. Load the library by name and bind the exports with
- * GetProcAddress (the MIXDECK_*_FN types), or declare them from here.
+ * GetProcAddress (the MIXDECK_*_FN types; mixdeck_bind.h binds them all), or
+ * declare them from here.
  *
  * Call every export from the thread that called dsInit and keep that thread
  * dispatching messages: the stream service runs from its message loop.
@@ -19,19 +20,20 @@
 extern "C" {
 #endif
 
-/* Setting codes of dsOverride(code, value16, value32). */
+/* Setting codes of dsOverride(code, value16, value32): which value each takes. The defaults
+ * are listed in docs/mixdeck.md. */
 enum MixdeckSetting {
-    MIXDECK_PRIMARY_RATE = 0,        /* value32, default 44100 */
-    MIXDECK_PRIMARY_CHANNELS = 1,    /* value16, default 2 */
-    MIXDECK_PRIMARY_BITS = 2,        /* value16, default 16 */
-    MIXDECK_STREAM_SECONDS = 3,      /* value16, never 0, default 2 */
-    MIXDECK_STATIC_BUFFER_FLAGS = 4, /* value32, default 0x8002 */
-    MIXDECK_STREAM_BUFFER_FLAGS = 5, /* value32, default 0x18000 */
-    MIXDECK_TIMER_INTERVAL = 6,      /* value16, milliseconds, default 99 */
-    MIXDECK_TIMER_ENABLED = 7,       /* value16, default 1; 0 also clears the stream count */
+    MIXDECK_PRIMARY_RATE = 0,        /* value32, Hz */
+    MIXDECK_PRIMARY_CHANNELS = 1,    /* value16 */
+    MIXDECK_PRIMARY_BITS = 2,        /* value16 */
+    MIXDECK_STREAM_SECONDS = 3,      /* value16, never 0 */
+    MIXDECK_STATIC_BUFFER_FLAGS = 4, /* value32, DSBCAPS_* */
+    MIXDECK_STREAM_BUFFER_FLAGS = 5, /* value32, DSBCAPS_* */
+    MIXDECK_TIMER_INTERVAL = 6,      /* value16, milliseconds */
+    MIXDECK_TIMER_ENABLED = 7,       /* value16; 0 also clears the stream count */
     MIXDECK_DEVICE_CAPS_FLAGS = 8,   /* read only: the device's DSCAPS dwFlags */
-    MIXDECK_STATIC_SLOT_COUNT = 9,   /* value16, default 16 */
-    MIXDECK_STREAM_SLOT_COUNT = 10   /* value16, default 4; 0 also disables the timer */
+    MIXDECK_STATIC_SLOT_COUNT = 9,   /* value16 */
+    MIXDECK_STREAM_SLOT_COUNT = 10   /* value16; 0 also disables the timer */
 };
 
 /* Lifecycle and settings; the previous value of a setting comes back. */
@@ -71,6 +73,28 @@ typedef int(WINAPI* MIXDECK_SLOT_FN)(DWORD);
 typedef DWORD(WINAPI* MIXDECK_POSITION_FN)(DWORD);
 typedef int(WINAPI* MIXDECK_FREQUENCY_FN)(DWORD, DWORD);
 typedef int(WINAPI* MIXDECK_LEVEL_FN)(DWORD, LONG);
+
+/* Every export with the name a binder gives it and its pointer type: X(export, member, type). */
+#define MIXDECK_EXPORTS(X)                                                                         \
+    X(dsInit, init, MIXDECK_INIT_FN)                                                               \
+    X(dsKill, kill, MIXDECK_KILL_FN)                                                               \
+    X(dsOverride, overrideSetting, MIXDECK_OVERRIDE_FN)                                            \
+    X(dsGetVersion, getVersion, MIXDECK_VERSION_FN)                                                \
+    X(dsStaticLoad, staticLoad, MIXDECK_LOAD_FN)                                                   \
+    X(dsStaticPlay, staticPlay, MIXDECK_PLAY_FN)                                                   \
+    X(dsStaticStop, staticStop, MIXDECK_SLOT_FN)                                                   \
+    X(dsStaticSetFrequency, staticSetFrequency, MIXDECK_FREQUENCY_FN)                              \
+    X(dsStaticSetVolume, staticSetVolume, MIXDECK_LEVEL_FN)                                        \
+    X(dsStaticSetPanorama, staticSetPanorama, MIXDECK_LEVEL_FN)                                    \
+    X(dsStaticGetPosition, staticGetPosition, MIXDECK_POSITION_FN)                                 \
+    X(dsStreamLoad, streamLoad, MIXDECK_LOAD_FN)                                                   \
+    X(dsStreamPlay, streamPlay, MIXDECK_PLAY_FN)                                                   \
+    X(dsStreamStop, streamStop, MIXDECK_SLOT_FN)                                                   \
+    X(dsStreamSetFrequency, streamSetFrequency, MIXDECK_FREQUENCY_FN)                              \
+    X(dsStreamSetVolume, streamSetVolume, MIXDECK_LEVEL_FN)                                        \
+    X(dsStreamSetPanorama, streamSetPanorama, MIXDECK_LEVEL_FN)                                    \
+    X(dsStreamIsPlaying, streamIsPlaying, MIXDECK_SLOT_FN)                                         \
+    X(dsStreamGetPosition, streamGetPosition, MIXDECK_POSITION_FN)
 
 #ifdef __cplusplus
 }

@@ -5,7 +5,11 @@
 #include <windows.h>
 
 // Each reason with the trace's text for it. A text's placeholders take the
-// record's values in order (see TraceLine::format); %s is `call`.
+// record's values in order (see TraceLine::format); %s is `call`. Two reasons
+// note more than their texts show: notRiffWave, as its third value, how many
+// bytes of the RIFF header the file held (-1 for a failed read); fileReadFailed
+// whether the file ended inside the data (1), then, when stepping over the
+// "fmt " chunk failed, WinMM's error.
 #define MIXDECK_REASONS(X)                                                                         \
     X(none, "")                                                                                    \
     X(notInitialised, "not initialised")                                                           \

@@ -1,15 +1,37 @@
 #include "static_slot.h"
 
-#include "library_state.h"
 #include "refusal.h"
+#include "settings.h"
 
 #include <string.h>
 
-DS_STATIC::DS_STATIC() : waveFile(nullptr), soundBuffer(nullptr), waveFormat(nullptr) {}
+namespace {
+
+// Each control's accepted range, both bounds included.
+struct Range {
+    LONG lowest;
+    LONG highest;
+};
+const Range ranges[] = {{100, 100000}, {-10000, 0}, {-10000, 10000}};
+
+// Frequencies compare unsigned, volume and pan signed.
+bool inRange(LONG value, const Range& range, bool isSigned) {
+    const bool inside = isSigned
+                            ? value >= range.lowest && value <= range.highest
+                            : static_cast<DWORD>(value) >= static_cast<DWORD>(range.lowest) &&
+                                  static_cast<DWORD>(value) <= static_cast<DWORD>(range.highest);
+    if (!inside)
+        refuse(Reason::valueOutOfRange, static_cast<DWORD>(value), static_cast<DWORD>(range.lowest),
+               static_cast<DWORD>(range.highest));
+    return inside;
+}
+
+} // namespace
+
+DS_STATIC::DS_STATIC() : soundBuffer(nullptr) {}
 
 DS_STATIC::~DS_STATIC() {
     releaseBuffer();
-    closeWave();
 }
 
 void DS_STATIC::releaseBuffer() {
@@ -37,9 +59,9 @@ void DS_STATIC::unlockWholeBuffer() {
     soundBuffer->Unlock(lockedData, lockedBytes, nullptr, 0);
 }
 
-int DS_STATIC::createAndFill() {
+int DS_STATIC::createAndFill(IDirectSound* device) {
     if (!succeeded("CreateSoundBuffer",
-                   dsDevice->CreateSoundBuffer(&bufferDesc, &soundBuffer, nullptr))) {
+                   device->CreateSoundBuffer(&bufferDesc, &soundBuffer, nullptr))) {
         soundBuffer = nullptr;
         closeWave();
         return 0;
@@ -52,7 +74,6 @@ int DS_STATIC::createAndFill() {
     const int read = readData(lockedBytes, &bytesRead, lockedData);
     unlockWholeBuffer();
     if (!read) {
-        refuse(Reason::fileReadFailed);
         closeWave();
         return 0;
     }
@@ -74,16 +95,12 @@ DS_STATIC::LoadStart DS_STATIC::startLoad(const char* fileName) {
     return LoadStart::opened;
 }
 
-int DS_STATIC::Load(const char* fileName) {
-    if (!dsDevice) {
-        refuse(Reason::notInitialised);
-        return 0;
-    }
+int DS_STATIC::Load(IDirectSound* device, const char* fileName) {
     const LoadStart start = startLoad(fileName);
     if (start != LoadStart::opened)
         return start == LoadStart::emptied;
     describeBuffer(settings.staticBufferFlags, dataChunk.cksize);
-    if (!createAndFill())
+    if (!createAndFill(device))
         return 0;
     closeWave();
     soundBuffer->SetCurrentPosition(0);
@@ -91,11 +108,9 @@ int DS_STATIC::Load(const char* fileName) {
 }
 
 bool DS_STATIC::hasSound() {
-    if (!dsDevice)
-        refuse(Reason::notInitialised);
-    else if (!soundBuffer)
+    if (!soundBuffer)
         refuse(Reason::emptySlot);
-    return dsDevice && soundBuffer;
+    return soundBuffer;
 }
 
 int DS_STATIC::Play(int loop) {
@@ -119,4 +134,15 @@ DWORD DS_STATIC::GetPosition() {
     if (!succeeded("GetCurrentPosition", soundBuffer->GetCurrentPosition(&playCursor, nullptr)))
         return 0;
     return playCursor;
+}
+
+int DS_STATIC::setControl(Control control, LONG value) {
+    if (!hasSound() ||
+        !inRange(value, ranges[static_cast<BYTE>(control)], control != Control::frequency))
+        return 0;
+    if (control == Control::frequency)
+        return answeredOk("SetFrequency", soundBuffer->SetFrequency(static_cast<DWORD>(value)));
+    if (control == Control::volume)
+        return answeredOk("SetVolume", soundBuffer->SetVolume(value));
+    return answeredOk("SetPan", soundBuffer->SetPan(value));
 }

@@ -1,22 +1,20 @@
-// One static sound slot: a whole PCM WAV file in one DirectSound buffer. Its
-// record also carries the WAV reader, which stream slots inherit.
+// One static sound slot: a whole PCM WAV file in one DirectSound buffer. It reads its file with
+// the WAV reader, which stream slots inherit with the rest of the record.
 #pragma once
 
-#include <windows.h>
+#include "wave_reader.h"
 
 #include <dsound.h>
-#include <mmsystem.h>
 
-class DS_STATIC {
+class DS_STATIC : public WaveReader {
   public:
     DS_STATIC();
     // Not virtual: each slot table is destroyed through its own element class.
     ~DS_STATIC();
-    DS_STATIC(const DS_STATIC&) = delete;
-    DS_STATIC& operator=(const DS_STATIC&) = delete;
 
-    // A null or empty name empties the slot. 1 on success, 0 on failure.
-    virtual int Load(const char* fileName);
+    // Loads the file into a buffer of the device's; a null or empty name empties the slot. 1 on
+    // success, 0 on failure.
+    virtual int Load(IDirectSound* device, const char* fileName);
     // Any non-zero loop flag loops. Does not rewind.
     virtual int Play(int loop);
     // Stops and rewinds to the start of the buffer.
@@ -24,26 +22,25 @@ class DS_STATIC {
     // Play cursor in bytes; 0 on failure.
     virtual DWORD GetPosition();
 
-    // WAV reader. openWave expects the reader closed; on failure it leaves it closed.
-    int openWave(const char* fileName);
-    // Positions the file at the first sample byte and resets the unread count.
-    int seekData();
-    // Copies up to byteCount unread sample bytes to destination; fewer than
-    // asked (with result 1) means the data has ended. 0 and 0 bytes on failure.
-    int readData(DWORD byteCount, DWORD* bytesRead, BYTE* destination);
-    void closeWave();
+    // Frequency in Hz, volume and pan in hundredths of a decibel, on the slot's buffer: a value
+    // lasts as long as the buffer. 0 for an empty slot or a value out of range, and unless the
+    // buffer answers exactly DS_OK.
+    int setFrequency(DWORD frequency) {
+        return setControl(Control::frequency, static_cast<LONG>(frequency));
+    }
+    int setVolume(LONG volume) { return setControl(Control::volume, volume); }
+    int setPanorama(LONG pan) { return setControl(Control::panorama, pan); }
 
     DSBUFFERDESC bufferDesc;
     DWORD lockedBytes;
-    HMMIO waveFile;
     IDirectSoundBuffer* soundBuffer;
     BYTE* lockedData;
-    // cksize counts the sample bytes not yet read.
-    MMCKINFO dataChunk;
-    MMCKINFO riffChunk;
-    WAVEFORMATEX* waveFormat;
 
   protected:
+    // The buffer's controls, by the order of their ranges (static_slot.cpp).
+    enum class Control : BYTE { frequency, volume, panorama };
+    int setControl(Control control, LONG value);
+
     enum class LoadStart : BYTE {
         failed,  // the file could not be opened or has no data: the slot is empty
         emptied, // no name: the slot is empty, which is what was asked
@@ -52,18 +49,14 @@ class DS_STATIC {
     // The steps static and stream Load begin with: the slot's sound goes, then the file opens
     // and is positioned at its data.
     LoadStart startLoad(const char* fileName);
-    // True with a device and a buffer; else notes which is missing.
+    // True with a buffer; else notes that the slot is empty.
     bool hasSound();
     void releaseBuffer();
-    // The steps static and stream Load share: the buffer created from
-    // bufferDesc, locked whole and filled from the file. On failure the file
-    // is closed; a buffer that was created stays in the slot.
-    int createAndFill();
+    // The steps static and stream Load share: the buffer created on the device from
+    // bufferDesc, locked whole and filled from the file. On failure the file is closed; a
+    // buffer that was created stays in the slot.
+    int createAndFill(IDirectSound* device);
     int lockWholeBuffer();
     void unlockWholeBuffer();
     void describeBuffer(DWORD flags, DWORD bytes);
-
-  private:
-    int readFormat();
-    int findChunk(MMCKINFO* chunk, FOURCC id);
 };

@@ -1,9 +1,9 @@
-// The stream service: a windowless timer whose ticks keep every playing
-// stream's looping buffer filled ahead of its play cursor.
-#include "stream_slot.h"
+#include "stream_service.h"
 
 #include "call_trace.h"
 #include "library_state.h"
+#include "settings.h"
+#include "stream_slot.h"
 
 #include <string.h>
 
@@ -13,10 +13,9 @@ namespace {
 DWORD previousTick;
 DWORD sinceTick;
 
-// A line in the trace for what happened to a stream, when the trace is on.
+// A line in the trace for what happened to a stream.
 void traceEvent(const DS_STREAM* slot, const char* text) {
-    if (traceOn)
-        writeStreamEvent(static_cast<UINT>(slot - streamSlots), text);
+    traceStreamEvent(static_cast<UINT>(slot - streamSlots), text);
 }
 
 } // namespace
@@ -149,6 +148,6 @@ void DS_STREAM::noteLateTick(DWORD cursor) {
     const DWORD moved =
         cursor >= lastCursor ? cursor - lastCursor : cursor + bufferDesc.dwBufferBytes - lastCursor;
     if (moved > halfBytes)
-        writeLateTick(static_cast<UINT>(this - streamSlots), moved, halfBytes, sinceTick,
+        traceLateTick(static_cast<UINT>(this - streamSlots), moved, halfBytes, sinceTick,
                       settings.timerInterval);
 }

@@ -1,32 +1,13 @@
 #include "stream_slot.h"
 
-#include "library_state.h"
 #include "refusal.h"
+#include "settings.h"
 
 DS_STREAM::DS_STREAM()
     : playing(0), looping(0), endReached(0), endAfterWrap(0), halfBytes(0), lastCursor(0),
       endOffset(0), wrapBytes(0), silence(0) {}
 
-// A buffer whose length wrapped in 32 bits, or whose halves would hold less
-// than one block each, cannot be refilled half by half: such a Load is refused.
-static int streamBufferBytes(const WAVEFORMATEX* format, DWORD* bytes) {
-    DWORD product;
-    if (__builtin_mul_overflow(static_cast<DWORD>(settings.streamSeconds), format->nAvgBytesPerSec,
-                               &product) ||
-        (product >> 1) == 0 || (product >> 1) < format->nBlockAlign) {
-        refuse(Reason::streamBufferUnusable, settings.streamSeconds, format->nAvgBytesPerSec,
-               format->nBlockAlign);
-        return 0;
-    }
-    *bytes = product;
-    return 1;
-}
-
-int DS_STREAM::Load(const char* fileName) {
-    if (!dsDevice) {
-        refuse(Reason::notInitialised);
-        return 0;
-    }
+int DS_STREAM::Load(IDirectSound* device, const char* fileName) {
     if (playing) {
         refuse(Reason::alreadyPlaying);
         return 0;
@@ -35,7 +16,10 @@ int DS_STREAM::Load(const char* fileName) {
     if (start != LoadStart::opened)
         return start == LoadStart::emptied;
     DWORD bytes;
-    if (!streamBufferBytes(waveFormat, &bytes)) {
+    if (streamBufferBytes(settings.streamSeconds, waveFormat->nAvgBytesPerSec,
+                          waveFormat->nBlockAlign, &bytes) != StreamBuffer::usable) {
+        refuse(Reason::streamBufferUnusable, settings.streamSeconds, waveFormat->nAvgBytesPerSec,
+               waveFormat->nBlockAlign);
         closeWave();
         return 0;
     }
@@ -46,7 +30,7 @@ int DS_STREAM::Load(const char* fileName) {
     wrapBytes = 0;
     halfBytes = bufferDesc.dwBufferBytes >> 1;
     lastCursor = 0;
-    if (!createAndFill())
+    if (!createAndFill(device))
         return 0;
     soundBuffer->SetCurrentPosition(0);
     return 1;
@@ -84,7 +68,6 @@ int DS_STREAM::Stop() {
             return 0;
         DWORD bytesRead;
         if (!readData(lockedBytes, &bytesRead, lockedData)) {
-            refuse(Reason::fileReadFailed);
             unlockWholeBuffer();
             return 0;
         }

@@ -10,7 +10,7 @@ class DS_STREAM : public DS_STATIC {
 
     // Refused while playing. Keeps the file open, positioned behind the data
     // that went into the buffer.
-    int Load(const char* fileName) override;
+    int Load(IDirectSound* device, const char* fileName) override;
     // The device always loops the buffer; the loop flag is the service's business.
     int Play(int loop) override;
     // Rewinds device and file and primes the buffer from the start of the data.
@@ -39,5 +39,21 @@ class DS_STREAM : public DS_STATIC {
     void noteLateTick(DWORD cursor);
 };
 
-// The service timer's procedure; dsInit hands it to SetTimer.
-void CALLBACK streamTimerProc(HWND window, UINT message, UINT_PTR timerId, DWORD time);
+// Whether a stream buffer that holds `seconds` of a format's audio can be refilled half by half,
+// and its length in `bytes` when that fits in 32 bits. A buffer whose length wraps, or whose
+// halves would hold less than one block each, cannot: such a Load is refused.
+enum class StreamBuffer : BYTE {
+    usable,
+    beyond32Bits,
+    noHalves,       // too short to have halves at all
+    halvesTooShort, // each half holds less than one block
+};
+inline StreamBuffer streamBufferBytes(WORD seconds, DWORD averageBytes, WORD blockAlign,
+                                      DWORD* bytes) {
+    if (__builtin_mul_overflow(static_cast<DWORD>(seconds), averageBytes, bytes))
+        return StreamBuffer::beyond32Bits;
+    const DWORD half = *bytes >> 1;
+    if (!half)
+        return StreamBuffer::noHalves;
+    return half < blockAlign ? StreamBuffer::halvesTooShort : StreamBuffer::usable;
+}

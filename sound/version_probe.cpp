@@ -1,7 +1,5 @@
 #include "version_probe.h"
 
-#include "mixdeck.h"
-
 #include <ddraw.h>
 
 namespace {
@@ -201,8 +199,15 @@ DWORD ProbeDirectXVersion(const ProbeCalls& calls) {
     return probe.run();
 }
 
-DWORD WINAPI dsGetVersion(void) {
-    const ProbeCalls calls = {GetVersionExA,  GetSystemDirectoryA, LoadLibraryA,
-                              GetProcAddress, FreeLibrary,         OutputDebugStringA};
+// The table is filled as the call runs, from the import pointers, rather than made once from
+// the import thunks: a program that substitutes one of these imports then reaches its own.
+DWORD ProbeInstalledDirectX() {
+    ProbeCalls calls;
+    calls.getVersionEx = GetVersionExA;
+    calls.getSystemDirectory = GetSystemDirectoryA;
+    calls.loadLibrary = LoadLibraryA;
+    calls.getProcAddress = GetProcAddress;
+    calls.freeLibrary = FreeLibrary;
+    calls.outputDebugString = OutputDebugStringA;
     return ProbeDirectXVersion(calls);
 }

@@ -19,5 +19,7 @@ struct ProbeCalls {
 // The DirectX major version times 256 (0, 0x100, 0x200, 0x300, 0x500 or 0x600),
 // probed afresh; everything obtained on the way is released or freed again.
 DWORD ProbeDirectXVersion(const ProbeCalls& calls);
+// The same with the system's own calls: dsGetVersion's work.
+DWORD ProbeInstalledDirectX();
 
 #endif

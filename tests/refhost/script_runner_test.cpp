@@ -17,7 +17,7 @@ std::string args(std::initializer_list<long long> values) {
     return text;
 }
 
-DWORD WINAPI fakeInit(HWND window) {
+int WINAPI fakeInit(HWND window) {
     calls.push_back(window == HWND(0x1234) ? "dsInit window" : "dsInit other");
     return answer;
 }
@@ -31,38 +31,43 @@ DWORD WINAPI fakeOverride(DWORD code, DWORD v16, DWORD v32) {
 DWORD WINAPI fakeVersion() {
     return 0x600;
 }
-DWORD WINAPI fakeStaticLoad(const char* name, DWORD slot) {
+int WINAPI fakeStaticLoad(const char* name, DWORD slot) {
     calls.push_back(std::string("dsStaticLoad ") + name + args({slot}));
     return answer;
 }
-DWORD WINAPI fakeStreamLoad(const char* name, DWORD slot) {
+int WINAPI fakeStreamLoad(const char* name, DWORD slot) {
     calls.push_back(std::string("dsStreamLoad ") + name + args({slot}));
     return answer;
 }
-DWORD WINAPI fakePlay(DWORD slot, DWORD loop) {
-    calls.push_back("play" + args({slot, loop}));
+// The loop flag as the 32-bit slot it came in.
+int WINAPI fakePlay(DWORD slot, int loop) {
+    calls.push_back("play" + args({slot, static_cast<DWORD>(loop)}));
     return answer;
 }
-DWORD WINAPI fakeSlot(DWORD slot) {
+int WINAPI fakeSlot(DWORD slot) {
     calls.push_back("slot" + args({slot}));
     return answer;
 }
-DWORD WINAPI fakeFrequency(DWORD slot, DWORD hertz) {
+DWORD WINAPI fakePosition(DWORD slot) {
+    calls.push_back("slot" + args({slot}));
+    return answer;
+}
+int WINAPI fakeFrequency(DWORD slot, DWORD hertz) {
     calls.push_back("frequency" + args({slot, hertz}));
     return answer;
 }
-DWORD WINAPI fakeLevel(DWORD slot, LONG level) {
+int WINAPI fakeLevel(DWORD slot, LONG level) {
     calls.push_back("level" + args({slot, level}));
     return answer;
 }
-DWORD WINAPI fakeIsPlaying(DWORD) {
+int WINAPI fakeIsPlaying(DWORD) {
     return clockMs < streamStopsAtMs;
 }
 
-const MixdeckApi fakeApi = {fakeInit,  fakeKill,       fakeOverride,  fakeVersion, fakeStaticLoad,
-                            fakePlay,  fakeSlot,       fakeFrequency, fakeLevel,   fakeLevel,
-                            fakeSlot,  fakeStreamLoad, fakePlay,      fakeSlot,    fakeFrequency,
-                            fakeLevel, fakeLevel,      fakeIsPlaying, fakeSlot};
+const MixdeckExports fakeApi = {
+    fakeInit,      fakeKill,  fakeOverride, fakeVersion,   fakeStaticLoad, fakePlay, fakeSlot,
+    fakeFrequency, fakeLevel, fakeLevel,    fakePosition,  fakeStreamLoad, fakePlay, fakeSlot,
+    fakeFrequency, fakeLevel, fakeLevel,    fakeIsPlaying, fakePosition};
 
 // Time passes only while the runner pumps; the window closes at closeAtMs.
 class FakeHost : public RunHost {

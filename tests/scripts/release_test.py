@@ -24,7 +24,8 @@ import pefile
 SOURCE_DIR = BUILD_DIR = VERSION = None
 
 CONTENTS = [
-    "booklaunch.exe", "mixdeck.dll", "mixdeck.h", "LICENSE", "CHANGELOG.md", "README.txt",
+    "booklaunch.exe", "mixdeck.dll", "mixdeck.h", "mixdeck_bind.h", "LICENSE", "CHANGELOG.md",
+    "README.txt",
     "tools/bookbind.exe", "tools/bookexplain.exe", "tools/soundcheck.exe", "tools/VL60.EXE",
     "samples/tour/tour.vls", "samples/tour/effect.wav", "samples/tour/music.wav",
     "docs/index.txt", "docs/book-format.md", "docs/bookbind.md", "docs/bookexplain.md",

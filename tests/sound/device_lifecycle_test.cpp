@@ -1,6 +1,6 @@
 #include "library_fixture.h"
 
-#include "device_lifecycle.h"
+#include "exports.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // Export-sequence fuzz: long seeded runs of every export with random and
 // boundary arguments, service ticks in between, against the fake device. After
-// every call the library's state must hang together; a call refused for its
-// arguments must change nothing at all; dsKill must leave no reference and no
-// open file behind. The second run also makes the device fail at random.
+// every call the library's state must hang together; a call its rules refuse
+// (export_rules.h) must change nothing at all; dsKill must leave no reference and
+// no open file behind. The second run also makes the device fail at random.
+#include "export_rules.h"
 #include "hostile_support.h"
 #include "library_fixture.h"
 #include "library_holdings.h"
@@ -15,6 +16,10 @@
 namespace {
 
 using Snapshot = LibrarySnapshot;
+
+const DS_STATIC* slotReached(bool stream, DWORD index) {
+    return stream ? streamSlotReached(index) : staticSlotReached(index);
+}
 
 Snapshot snapshot(const FakeDirectSound& sound) {
     return librarySnapshot(sound);
@@ -102,16 +107,6 @@ class ExportFuzz : public ::testing::Test {
     std::string lastCall;
 };
 
-bool validStatic(DWORD index) {
-    return dsDevice && LOWORD(index) < settings.staticSlotCount &&
-           LOWORD(index) < staticSlotsLength;
-}
-
-bool validStream(DWORD index) {
-    return dsDevice && LOWORD(index) < settings.streamSlotCount &&
-           LOWORD(index) < streamSlotsLength;
-}
-
 void ExportFuzz::tick() {
     ++figures.ticks;
     for (UINT i = 0; i < streamSlotsLength; ++i) {
@@ -145,7 +140,6 @@ void ExportFuzz::step(FakeDirectSound& sound, bool faults) {
     // Mostly slots that exist, now and then with high bits set; else the edges.
     const DWORD high = pick(4) == 0 ? static_cast<DWORD>(random()) & 0xFFFF0000 : 0;
     const DWORD index = pick(3) ? pick(4) | high : any(slotIndexes);
-    const WORD slot = LOWORD(index);
     const DWORD action = pick(24);
     const std::string at = "(" + std::to_string(index) + ")";
     ++figures.calls;
@@ -182,7 +176,7 @@ void ExportFuzz::step(FakeDirectSound& sound, bool faults) {
         lastCall = "dsOverride(" + std::to_string(code) + "," + std::to_string(value16) + "," +
                    std::to_string(value32) + ")";
         const DWORD result = dsOverride(code, value16, value32);
-        if (setting > 10 || (setting == 3 && LOWORD(value16) == 0))
+        if (SettingsModel::refuses(code, value16))
             expectRefused(sound, before, result, lastCall);
         return;
     }
@@ -190,8 +184,9 @@ void ExportFuzz::step(FakeDirectSound& sound, bool faults) {
     case 4: {
         const char* name = anyName();
         lastCall = std::string("dsStaticLoad(") + (name ? name : "null") + ")" + at;
+        const bool refused = staticRefuses(SlotExport::load, staticSlotReached(index));
         const int result = dsStaticLoad(name, index);
-        if (!validStatic(index)) {
+        if (refused) {
             expectRefused(sound, before, result, lastCall);
         } else if (!name || !*name) {
             EXPECT_EQ(result, 1) << lastCall;
@@ -202,9 +197,9 @@ void ExportFuzz::step(FakeDirectSound& sound, bool faults) {
     case 6: {
         const char* name = anyName();
         lastCall = std::string("dsStreamLoad(") + (name ? name : "null") + ")" + at;
-        const bool playing = validStream(index) && streamSlots[slot].playing;
+        const bool refused = streamRefuses(SlotExport::load, streamSlotReached(index));
         const int result = dsStreamLoad(name, index);
-        if (!validStream(index) || playing) {
+        if (refused) {
             expectRefused(sound, before, result, lastCall);
         } else if (!name || !*name) {
             EXPECT_EQ(result, 1) << lastCall;
@@ -213,7 +208,7 @@ void ExportFuzz::step(FakeDirectSound& sound, bool faults) {
     }
     case 7: {
         lastCall = "dsStaticPlay" + at;
-        const bool refused = !validStatic(index) || !staticSlots[slot].soundBuffer;
+        const bool refused = staticRefuses(SlotExport::play, staticSlotReached(index));
         const int result = dsStaticPlay(index, any(loops));
         if (refused)
             expectRefused(sound, before, result, lastCall);
@@ -221,7 +216,7 @@ void ExportFuzz::step(FakeDirectSound& sound, bool faults) {
     }
     case 8: {
         lastCall = "dsStaticStop" + at;
-        const bool refused = !validStatic(index) || !staticSlots[slot].soundBuffer;
+        const bool refused = staticRefuses(SlotExport::stop, staticSlotReached(index));
         const int result = dsStaticStop(index);
         if (refused)
             expectRefused(sound, before, result, lastCall);
@@ -230,8 +225,7 @@ void ExportFuzz::step(FakeDirectSound& sound, bool faults) {
     case 9:
     case 10: {
         lastCall = "dsStreamPlay" + at;
-        const bool refused =
-            !validStream(index) || !streamSlots[slot].soundBuffer || streamSlots[slot].playing;
+        const bool refused = streamRefuses(SlotExport::play, streamSlotReached(index));
         const int result = dsStreamPlay(index, any(loops));
         if (refused)
             expectRefused(sound, before, result, lastCall);
@@ -239,7 +233,7 @@ void ExportFuzz::step(FakeDirectSound& sound, bool faults) {
     }
     case 11: {
         lastCall = "dsStreamStop" + at;
-        const bool refused = !validStream(index) || !streamSlots[slot].playing;
+        const bool refused = streamRefuses(SlotExport::stop, streamSlotReached(index));
         const int result = dsStreamStop(index);
         if (refused)
             expectRefused(sound, before, result, lastCall);
@@ -251,9 +245,8 @@ void ExportFuzz::step(FakeDirectSound& sound, bool faults) {
         const DWORD frequency = any(frequencies);
         lastCall = (stream ? "dsStreamSetFrequency" : "dsStaticSetFrequency") + at +
                    std::to_string(frequency);
-        const DS_STATIC* s = stream ? (validStream(index) ? &streamSlots[slot] : nullptr)
-                                    : (validStatic(index) ? &staticSlots[slot] : nullptr);
-        const bool refused = !s || !s->soundBuffer || frequency < 100 || frequency > 100000;
+        const bool refused =
+            staticRefuses(SlotExport::setFrequency, slotReached(stream, index), frequency);
         const int result = stream ? dsStreamSetFrequency(index, frequency)
                                   : dsStaticSetFrequency(index, frequency);
         if (refused)
@@ -266,9 +259,8 @@ void ExportFuzz::step(FakeDirectSound& sound, bool faults) {
         const LONG volume = any(volumes);
         lastCall =
             (stream ? "dsStreamSetVolume" : "dsStaticSetVolume") + at + std::to_string(volume);
-        const DS_STATIC* s = stream ? (validStream(index) ? &streamSlots[slot] : nullptr)
-                                    : (validStatic(index) ? &staticSlots[slot] : nullptr);
-        const bool refused = !s || !s->soundBuffer || volume < -10000 || volume > 0;
+        const bool refused = staticRefuses(SlotExport::setVolume, slotReached(stream, index),
+                                           static_cast<DWORD>(volume));
         const int result =
             stream ? dsStreamSetVolume(index, volume) : dsStaticSetVolume(index, volume);
         if (refused)
@@ -281,9 +273,8 @@ void ExportFuzz::step(FakeDirectSound& sound, bool faults) {
         const LONG pan = any(pans);
         lastCall =
             (stream ? "dsStreamSetPanorama" : "dsStaticSetPanorama") + at + std::to_string(pan);
-        const DS_STATIC* s = stream ? (validStream(index) ? &streamSlots[slot] : nullptr)
-                                    : (validStatic(index) ? &staticSlots[slot] : nullptr);
-        const bool refused = !s || !s->soundBuffer || pan < -10000 || pan > 10000;
+        const bool refused = staticRefuses(SlotExport::setPanorama, slotReached(stream, index),
+                                           static_cast<DWORD>(pan));
         const int result =
             stream ? dsStreamSetPanorama(index, pan) : dsStaticSetPanorama(index, pan);
         if (refused)
@@ -292,7 +283,7 @@ void ExportFuzz::step(FakeDirectSound& sound, bool faults) {
     }
     case 18: {
         lastCall = "dsStaticGetPosition" + at;
-        const bool refused = !validStatic(index) || !staticSlots[slot].soundBuffer;
+        const bool refused = staticRefuses(SlotExport::getPosition, staticSlotReached(index));
         const DWORD result = dsStaticGetPosition(index);
         if (refused)
             expectRefused(sound, before, result, lastCall);
@@ -300,7 +291,7 @@ void ExportFuzz::step(FakeDirectSound& sound, bool faults) {
     }
     case 19: {
         lastCall = "dsStreamIsPlaying/GetPosition" + at;
-        const int expected = validStream(index) ? streamSlots[slot].playing : 0;
+        const int expected = static_cast<int>(streamIsPlaying(streamSlotReached(index)));
         EXPECT_EQ(dsStreamIsPlaying(index), expected) << lastCall;
         const DWORD position = dsStreamGetPosition(index);
         if (!expected) {

@@ -1,11 +1,12 @@
 // WAV mutation soak: valid images of every shape the reader meets, damaged in
 // the ways files are damaged, each loaded into a static and a stream slot and
 // played through the service. Every result is checked against the reader's
-// rules, worked out here independently in 64-bit arithmetic, and every input
-// must leave no buffer, file, format block or handle behind.
+// rules, worked out apart from it (wave_rules.h), and every input must leave no
+// buffer, file, format block or handle behind.
 #include "damaged_waves.h"
 #include "hostile_support.h"
 #include "library_fixture.h"
+#include "wave_rules.h"
 
 #include <algorithm>
 #include <random>
@@ -17,64 +18,20 @@ const DWORD bufferSizeMin = DSBSIZE_MIN;
 const DWORD bufferSizeMax = DSBSIZE_MAX;
 const DWORD minimumInputs = 10000;
 
-// What a load of the image must give, by the reader's rules.
+// What a load of the image must give, by the reader's rules and the device's limits.
 struct Expected {
-    bool format = false;
-    size_t dataOffset = 0;
-    DWORD dataBytes = 0;
-    bool hasData = false;
-    DWORD averageBytes = 0;
-    WORD blockAlign = 0;
+    WaveReading reading;
 
     bool staticLoads() const {
-        return format && hasData && dataBytes >= bufferSizeMin && dataBytes <= bufferSizeMax;
+        return reading.opens && reading.seeks && reading.dataBytes >= bufferSizeMin &&
+               reading.dataBytes <= bufferSizeMax;
     }
     // 0 when the stream slot refuses the file.
     DWORD streamBytes() const {
-        if (!format || !hasData)
-            return 0;
-        const unsigned long long bytes = 2ull * averageBytes;
-        if (bytes > 0xFFFFFFFFull || bytes / 2 == 0 || bytes / 2 < blockAlign ||
-            bytes < bufferSizeMin || bytes > bufferSizeMax)
-            return 0;
-        return static_cast<DWORD>(bytes);
+        const DWORD bytes = expectedStreamBytes(reading, defaultSettings.streamSeconds);
+        return bytes >= bufferSizeMin && bytes <= bufferSizeMax ? bytes : 0;
     }
 };
-
-// The first chunk with the ID within the RIFF chunk (or the file, when the
-// RIFF size claims more), its size cut to what the file holds.
-bool findChunk(const Bytes& image, const char* id, size_t* dataOffset, DWORD* size) {
-    const unsigned long long fileBytes = image.size();
-    const unsigned long long riffEnd = 8ull + dwordAt(image, 4);
-    const unsigned long long end = std::min(fileBytes, riffEnd);
-    for (unsigned long long offset = 12; offset + 8 <= end;) {
-        const DWORD declared = dwordAt(image, offset + 4);
-        if (memcmp(&image[offset], id, 4) == 0) {
-            *dataOffset = offset + 8;
-            *size =
-                static_cast<DWORD>(std::min<unsigned long long>(declared, fileBytes - offset - 8));
-            return true;
-        }
-        offset += 8ull + declared + (declared & 1);
-    }
-    return false;
-}
-
-Expected expect(const Bytes& image) {
-    Expected e;
-    if (image.size() < 12 || memcmp(&image[0], "RIFF", 4) || memcmp(&image[8], "WAVE", 4))
-        return e;
-    size_t fmtOffset;
-    DWORD fmtBytes;
-    if (!findChunk(image, "fmt ", &fmtOffset, &fmtBytes) || fmtBytes < 16 ||
-        (image[fmtOffset] | image[fmtOffset + 1] << 8) != WAVE_FORMAT_PCM)
-        return e;
-    e.format = true;
-    e.averageBytes = dwordAt(image, fmtOffset + 8);
-    e.blockAlign = static_cast<WORD>(image[fmtOffset + 12] | image[fmtOffset + 13] << 8);
-    e.hasData = findChunk(image, "data", &e.dataOffset, &e.dataBytes);
-    return e;
-}
 
 using Input = DamagedWave;
 
@@ -127,9 +84,7 @@ void WaveSoak::checkStatic(const Input& input, const Expected& expected, FakeDir
     ++tally.staticLoads;
     ASSERT_EQ(sound.secondaries().size(), before + 1);
     const Bytes& held = sound.lastSecondary()->bytes;
-    const Bytes data(input.image.begin() + expected.dataOffset,
-                     input.image.begin() + expected.dataOffset + expected.dataBytes);
-    const bool same = held == data;
+    const bool same = held == expected.reading.data(input.image);
     EXPECT_TRUE(same) << input.description << ": the buffer is not the file's data";
     tally.mismatches += !same;
 }
@@ -148,9 +103,9 @@ void WaveSoak::checkStream(const Input& input, const Expected& expected, FakeDir
     ++tally.streamLoads;
     const Bytes& held = sound.lastSecondary()->bytes;
     ASSERT_EQ(held.size(), bytes) << input.description;
-    const DWORD primed = std::min(bytes, expected.dataBytes);
-    const bool same =
-        std::equal(held.begin(), held.begin() + primed, input.image.begin() + expected.dataOffset);
+    const DWORD primed = std::min(bytes, expected.reading.dataBytes);
+    const bool same = std::equal(held.begin(), held.begin() + primed,
+                                 input.image.begin() + expected.reading.dataOffset);
     EXPECT_TRUE(same) << input.description << ": the buffer does not start with the data";
     tally.mismatches += !same;
 }
@@ -176,7 +131,7 @@ void WaveSoak::play(FakeDirectSound& sound, std::mt19937& random) {
 
 void WaveSoak::tryInput(const Input& input, bool unloadFirst, std::mt19937& random) {
     ASSERT_NO_FATAL_FAILURE(writeFile(input.image));
-    const Expected expected = expect(input.image);
+    const Expected expected = {expectedReading(input.image)};
     FakeDirectSound sound;
     ASSERT_EQ(dsInit(nullptr), 1);
     checkStatic(input, expected, sound);

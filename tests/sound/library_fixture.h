@@ -6,6 +6,8 @@
 #include "fake_direct_sound.h"
 #include "library_state.h"
 #include "mixdeck.h"
+#include "settings.h"
+#include "stream_service.h"
 #include "stream_slot.h"
 #include "wave_images.h"
 
@@ -14,16 +16,7 @@
 #include <cstring>
 
 inline void restoreDefaultSettings() {
-    dsOverride(0, 0, 44100);
-    dsOverride(1, 2, 0);
-    dsOverride(2, 16, 0);
-    dsOverride(3, 2, 0);
-    dsOverride(4, 0, 0x8002);
-    dsOverride(5, 0, 0x18000);
-    dsOverride(6, 99, 0);
-    dsOverride(7, 1, 0); // before code 10: storing 0 there would clear it again
-    dsOverride(9, 16, 0);
-    dsOverride(10, 4, 0);
+    settings = defaultSettings;
 }
 
 class LibraryTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "library_holdings.h"
 
 #include "library_state.h"
+#include "settings.h"
 #include "static_slot.h"
 #include "stream_slot.h"
 

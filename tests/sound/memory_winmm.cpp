@@ -118,7 +118,7 @@ HMMIO MemoryWinmm::open(LPSTR name, LPMMIOINFO info, DWORD flags) {
     EXPECT_EQ(info, nullptr) << "mmioOpen with an MMIOINFO";
     if (flags == MMIO_PARSE)
         return parse(name);
-    const Plan* plan = planFor(MmioCall::open);
+    const Plan* plan = planFor(MmioCall::mmioOpenA);
     EXPECT_EQ(flags, static_cast<DWORD>(MMIO_ALLOCBUF | MMIO_READ)) << "mmioOpen flags";
     auto image = images.find(name ? name : "");
     if (plan || image == images.end())
@@ -131,8 +131,8 @@ HMMIO MemoryWinmm::open(LPSTR name, LPMMIOINFO info, DWORD flags) {
 }
 
 LONG MemoryWinmm::read(HMMIO handle, HPSTR to, LONG count) {
-    const Plan* plan = planFor(MmioCall::read);
-    OpenFile* file = find(handle, MmioCall::read);
+    const Plan* plan = planFor(MmioCall::mmioRead);
+    OpenFile* file = find(handle, MmioCall::mmioRead);
     if (!file || (plan && plan->mishap == MmioMishap::fails))
         return -1;
     if (plan)
@@ -153,8 +153,8 @@ LONG MemoryWinmm::read(HMMIO handle, HPSTR to, LONG count) {
 }
 
 LONG MemoryWinmm::seek(HMMIO handle, LONG offset, int origin) {
-    const Plan* plan = planFor(MmioCall::seek);
-    OpenFile* file = find(handle, MmioCall::seek);
+    const Plan* plan = planFor(MmioCall::mmioSeek);
+    OpenFile* file = find(handle, MmioCall::mmioSeek);
     if (!file || plan)
         return -1;
     LONG target;
@@ -189,8 +189,8 @@ LONG MemoryWinmm::moveTo(OpenFile& file, LONG target) {
 }
 
 MMRESULT MemoryWinmm::ascend(HMMIO handle, LPMMCKINFO chunk, UINT flags) {
-    const Plan* plan = planFor(MmioCall::ascend);
-    OpenFile* file = find(handle, MmioCall::ascend);
+    const Plan* plan = planFor(MmioCall::mmioAscend);
+    OpenFile* file = find(handle, MmioCall::mmioAscend);
     EXPECT_EQ(flags, 0u);
     EXPECT_EQ(chunk->dwFlags & MMIO_DIRTY, 0u) << "ascending out of a chunk being written";
     if (!file || plan)
@@ -202,8 +202,8 @@ MMRESULT MemoryWinmm::ascend(HMMIO handle, LPMMCKINFO chunk, UINT flags) {
 }
 
 MMRESULT MemoryWinmm::getInfo(HMMIO handle, LPMMIOINFO info, UINT flags) {
-    const Plan* plan = planFor(MmioCall::getInfo);
-    OpenFile* file = find(handle, MmioCall::getInfo);
+    const Plan* plan = planFor(MmioCall::mmioGetInfo);
+    OpenFile* file = find(handle, MmioCall::mmioGetInfo);
     EXPECT_EQ(flags, 0u);
     if (!file || plan)
         return MMSYSERR_ERROR;
@@ -223,8 +223,8 @@ MMRESULT MemoryWinmm::getInfo(HMMIO handle, LPMMIOINFO info, UINT flags) {
 }
 
 MMRESULT MemoryWinmm::advance(HMMIO handle, LPMMIOINFO info, UINT flags) {
-    const Plan* plan = planFor(MmioCall::advance);
-    OpenFile* file = find(handle, MmioCall::advance);
+    const Plan* plan = planFor(MmioCall::mmioAdvance);
+    OpenFile* file = find(handle, MmioCall::mmioAdvance);
     EXPECT_EQ(flags, static_cast<UINT>(MMIO_READ));
     if (!file)
         return MMIOERR_CANNOTREAD;
@@ -241,8 +241,8 @@ MMRESULT MemoryWinmm::advance(HMMIO handle, LPMMIOINFO info, UINT flags) {
 }
 
 MMRESULT MemoryWinmm::setInfo(HMMIO handle, const MMIOINFO* info, UINT flags) {
-    const Plan* plan = planFor(MmioCall::setInfo);
-    OpenFile* file = find(handle, MmioCall::setInfo);
+    const Plan* plan = planFor(MmioCall::mmioSetInfo);
+    OpenFile* file = find(handle, MmioCall::mmioSetInfo);
     EXPECT_EQ(flags, 0u);
     if (!file)
         return MMSYSERR_ERROR;
@@ -256,9 +256,9 @@ MMRESULT MemoryWinmm::setInfo(HMMIO handle, const MMIOINFO* info, UINT flags) {
 }
 
 MMRESULT MemoryWinmm::close(HMMIO handle, UINT flags) {
-    const Plan* plan = planFor(MmioCall::close);
+    const Plan* plan = planFor(MmioCall::mmioClose);
     EXPECT_EQ(flags, 0u);
-    if (!find(handle, MmioCall::close))
+    if (!find(handle, MmioCall::mmioClose))
         return MMSYSERR_INVALHANDLE;
     // A close that answers an error has closed the file all the same: nothing is left to retry.
     files.erase(handle);

@@ -6,6 +6,8 @@
 // short, at the call it names.
 #pragma once
 
+#include "wave_reader.h"
+
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -15,17 +17,13 @@
 #include <string>
 #include <vector>
 
-enum class MmioCall : BYTE {
-    open,
-    read,
-    seek,
-    ascend,
-    getInfo,
-    advance,
-    setInfo,
-    close,
-};
-const UINT mmioCallCount = 8;
+// The reader's calls, in the order of its list.
+#define MIXDECK_MMIO_CALL(name, stackBytes) name,
+enum class MmioCall : BYTE { MIXDECK_READER_WINMM(MIXDECK_MMIO_CALL) };
+#undef MIXDECK_MMIO_CALL
+#define MIXDECK_MMIO_CALL(name, stackBytes) +1
+const UINT mmioCallCount = 0 MIXDECK_READER_WINMM(MIXDECK_MMIO_CALL);
+#undef MIXDECK_MMIO_CALL
 
 // What a scripted call does instead of its usual answer.
 enum class MmioMishap : BYTE {

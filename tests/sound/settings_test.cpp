@@ -1,5 +1,8 @@
 #include "library_fixture.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 struct Call {
@@ -80,6 +83,35 @@ TEST_F(SettingsOverride, OutliveDsKill) {
     dsKill();
     EXPECT_EQ(dsOverride(9, 8, 0), 8u);
     EXPECT_EQ(dsOverride(0, 0, 22050), 22050u);
+}
+
+// docs/mixdeck.md tells hosts each setting's default: the table's fourth column begins with it.
+TEST_F(SettingsOverride, TheHostsGuideGivesTheLibrarysDefaults) {
+    std::ifstream guide(MIXDECK_GUIDE);
+    ASSERT_TRUE(guide.is_open()) << MIXDECK_GUIDE;
+    std::vector<bool> seen(settingCount);
+    for (std::string line; std::getline(guide, line);) {
+        std::istringstream row(line);
+        std::string bar, code, name, value, given;
+        if (!std::getline(row, bar, '|') || !std::getline(row, code, '|') ||
+            !std::getline(row, name, '|') || !std::getline(row, value, '|') ||
+            !std::getline(row, given, '|') ||
+            code.find_first_not_of(" 0123456789") != std::string::npos ||
+            code.find_first_of("0123456789") == std::string::npos)
+            continue;
+        const WORD setting = static_cast<WORD>(std::stoul(code));
+        ASSERT_LT(setting, settingCount) << line;
+        SCOPED_TRACE(settingRows[setting].name);
+        seen[setting] = true;
+        if (!settingRows[setting].width) {
+            EXPECT_NE(value.find("read only"), std::string::npos) << line;
+            continue;
+        }
+        EXPECT_EQ(std::stoul(given, nullptr, 0), settingValue(defaultSettings, setting)) << line;
+    }
+    for (WORD setting = 0; setting < settingCount; ++setting) {
+        EXPECT_TRUE(seen[setting]) << "no row for " << settingRows[setting].name;
+    }
 }
 
 } // namespace

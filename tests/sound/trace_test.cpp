@@ -2,7 +2,7 @@
 // reason for each refusal, the stream service's events, and sinks that fail
 // without changing anything the host sees.
 #include "call_trace.h"
-#include "device_lifecycle.h"
+#include "exports.h"
 #include "import_slot.h"
 #include "library_fixture.h"
 #include "project_version.h"
@@ -339,7 +339,7 @@ TEST_F(Trace, EveryReasonHasItsText) {
         beginCall();
         refuse(static_cast<Reason>(reason), 1, 2, 3);
         refusal.call = "Call";
-        traced(SlotKind::staticSlot, SlotOperation::stop, 0, 0, 0);
+        traceSlotCall(SlotKind::staticSlot, SlotCall::stop, 0, 0);
         const std::string line = lastLine();
         const std::string head = "dsStaticStop(slot 0) = 0: ";
         ASSERT_EQ(line.rfind(head, 0), 0u) << line;
@@ -348,7 +348,7 @@ TEST_F(Trace, EveryReasonHasItsText) {
         EXPECT_TRUE(texts.insert(text).second) << "another reason has the text " << text;
     }
     beginCall();
-    traced(SlotKind::staticSlot, SlotOperation::stop, 0, 0, 0);
+    traceSlotCall(SlotKind::staticSlot, SlotCall::stop, 0, 0);
     EXPECT_EQ(lastLine(), "dsStaticStop(slot 0) = 0") << "no reason, no text";
 }
 
@@ -434,6 +434,12 @@ TEST_F(Trace, StreamEventsWithoutALinePerTick) {
     EXPECT_EQ(events[4], "stream 1: end of its data, looping");
     EXPECT_EQ(events[5], "stream 1: end of its data, looping") << "a failed read ends the data";
     EXPECT_EQ(events[6], "stream 1: cannot rewind its file: stopped");
+}
+
+// dsGetVersion has its line too, with the version it answered.
+TEST_F(Trace, TheVersionProbeHasItsLine) {
+    const DWORD version = dsGetVersion();
+    EXPECT_EQ(lastLine(), "dsGetVersion() = " + std::to_string(version));
 }
 
 // The same calls with the trace off and on: the same results and the same

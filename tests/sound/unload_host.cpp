@@ -5,7 +5,7 @@
 //                          released (a second load and dsInit works again)
 //   unload_host DLL exit   ExitProcess while everything plays
 // Exit code 0 when all went as it should; a hang is caught by the test's timeout.
-#include <windows.h>
+#include "mixdeck_bind.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,16 +13,6 @@
 #include <vector>
 
 namespace {
-
-typedef int(WINAPI* InitCall)(HWND);
-typedef int(WINAPI* LoadCall)(const char*, DWORD);
-typedef int(WINAPI* PlayCall)(DWORD, int);
-typedef int(WINAPI* SlotCall)(DWORD);
-
-// void (*)(void) is the type every function pointer may pass through.
-template <typename Call> Call bind(HMODULE library, const char* name) {
-    return reinterpret_cast<Call>(reinterpret_cast<void (*)(void)>(GetProcAddress(library, name)));
-}
 
 std::string windowsPath(std::string path) {
     if (!path.empty() && path[0] == '/') {
@@ -81,20 +71,15 @@ HMODULE startPlaying(const std::string& dll, const std::string& tone) {
     HMODULE library = LoadLibraryA(dll.c_str());
     if (!library)
         return nullptr;
-    auto dsInit = bind<InitCall>(library, "dsInit");
-    auto dsStreamLoad = bind<LoadCall>(library, "dsStreamLoad");
-    auto dsStreamPlay = bind<PlayCall>(library, "dsStreamPlay");
-    auto dsStaticLoad = bind<LoadCall>(library, "dsStaticLoad");
-    auto dsStaticPlay = bind<PlayCall>(library, "dsStaticPlay");
-    auto dsStreamIsPlaying = bind<SlotCall>(library, "dsStreamIsPlaying");
-    if (!dsInit || !dsStreamLoad || !dsStreamPlay || !dsStaticLoad || !dsStaticPlay ||
-        !dsStreamIsPlaying || dsInit(nullptr) != 1 || dsStreamLoad(tone.c_str(), 0) != 1 ||
-        dsStreamPlay(0, 1) != 1 || dsStaticLoad(tone.c_str(), 0) != 1 || dsStaticPlay(0, 1) != 1) {
+    MixdeckExports mixdeck;
+    if (mixdeckBind(library, &mixdeck, nullptr, 0) || mixdeck.init(nullptr) != 1 ||
+        mixdeck.streamLoad(tone.c_str(), 0) != 1 || mixdeck.streamPlay(0, 1) != 1 ||
+        mixdeck.staticLoad(tone.c_str(), 0) != 1 || mixdeck.staticPlay(0, 1) != 1) {
         FreeLibrary(library);
         return nullptr;
     }
     // Long enough for several service ticks at the 99 ms default.
-    if (pump(600) == 0 || dsStreamIsPlaying(0) != 1) {
+    if (pump(600) == 0 || mixdeck.streamIsPlaying(0) != 1) {
         FreeLibrary(library);
         return nullptr;
     }

@@ -1,11 +1,9 @@
 // Loads mixdeck.dll from the path given, calls its dsGetVersion twice and
 // reports what it saw, one "key value" line each, for version_probe_e2e.py.
 
-#include <windows.h>
+#include "mixdeck_bind.h"
 
 #include <cstdio>
-
-typedef DWORD(WINAPI* GetVersionCall)(void);
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -17,9 +15,9 @@ int main(int argc, char** argv) {
         std::printf("load_error %lu\n", GetLastError());
         return 1;
     }
-    GetVersionCall dsGetVersion = reinterpret_cast<GetVersionCall>(
-        reinterpret_cast<void (*)()>(GetProcAddress(library, "dsGetVersion")));
-    if (dsGetVersion == NULL) {
+    MixdeckExports mixdeck;
+    mixdeckBind(library, &mixdeck, nullptr, 0);
+    if (mixdeck.getVersion == NULL) {
         std::printf("no_export dsGetVersion\n");
         return 1;
     }
@@ -32,9 +30,9 @@ int main(int argc, char** argv) {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    const DWORD first = dsGetVersion();
+    const DWORD first = mixdeck.getVersion();
     QueryPerformanceCounter(&end);
-    const DWORD second = dsGetVersion();
+    const DWORD second = mixdeck.getVersion();
 
     std::printf("os %lu %lu.%lu\n", os.dwPlatformId, os.dwMajorVersion, os.dwMinorVersion);
     std::printf("answers 0x%lX 0x%lX\n", first, second);

@@ -9,8 +9,8 @@
 #include "import_slot.h"
 #include "memory_winmm.h"
 #include "real_call.h"
-#include "static_slot.h"
 #include "wave_cases.h"
+#include "wave_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -20,56 +20,54 @@ namespace {
 
 bool inMemory;
 
-HMMIO WINAPI OpenEither(LPSTR name, LPMMIOINFO info, DWORD flags) {
+// Each of the reader's WinMM calls, answered by WinMM itself or by the memory version.
+HMMIO WINAPI either_mmioOpenA(LPSTR name, LPMMIOINFO info, DWORD flags) {
     static const auto real = RealCall("winmm.dll", mmioOpenA);
     return inMemory ? currentMemoryWinmm->open(name, info, flags) : real(name, info, flags);
 }
 
-LONG WINAPI ReadEither(HMMIO file, HPSTR to, LONG count) {
+LONG WINAPI either_mmioRead(HMMIO file, HPSTR to, LONG count) {
     static const auto real = RealCall("winmm.dll", mmioRead);
     return inMemory ? currentMemoryWinmm->read(file, to, count) : real(file, to, count);
 }
 
-LONG WINAPI SeekEither(HMMIO file, LONG offset, int origin) {
+LONG WINAPI either_mmioSeek(HMMIO file, LONG offset, int origin) {
     static const auto real = RealCall("winmm.dll", mmioSeek);
     return inMemory ? currentMemoryWinmm->seek(file, offset, origin) : real(file, offset, origin);
 }
 
-MMRESULT WINAPI AscendEither(HMMIO file, LPMMCKINFO chunk, UINT flags) {
+MMRESULT WINAPI either_mmioAscend(HMMIO file, LPMMCKINFO chunk, UINT flags) {
     static const auto real = RealCall("winmm.dll", mmioAscend);
     return inMemory ? currentMemoryWinmm->ascend(file, chunk, flags) : real(file, chunk, flags);
 }
 
-MMRESULT WINAPI GetInfoEither(HMMIO file, LPMMIOINFO info, UINT flags) {
+MMRESULT WINAPI either_mmioGetInfo(HMMIO file, LPMMIOINFO info, UINT flags) {
     static const auto real = RealCall("winmm.dll", mmioGetInfo);
     return inMemory ? currentMemoryWinmm->getInfo(file, info, flags) : real(file, info, flags);
 }
 
-MMRESULT WINAPI AdvanceEither(HMMIO file, LPMMIOINFO info, UINT flags) {
+MMRESULT WINAPI either_mmioAdvance(HMMIO file, LPMMIOINFO info, UINT flags) {
     static const auto real = RealCall("winmm.dll", mmioAdvance);
     return inMemory ? currentMemoryWinmm->advance(file, info, flags) : real(file, info, flags);
 }
 
-MMRESULT WINAPI SetInfoEither(HMMIO file, const MMIOINFO* info, UINT flags) {
+MMRESULT WINAPI either_mmioSetInfo(HMMIO file, const MMIOINFO* info, UINT flags) {
     static const auto real = RealCall("winmm.dll", mmioSetInfo);
     return inMemory ? currentMemoryWinmm->setInfo(file, info, flags) : real(file, info, flags);
 }
 
-MMRESULT WINAPI CloseEither(HMMIO file, UINT flags) {
+MMRESULT WINAPI either_mmioClose(HMMIO file, UINT flags) {
     static const auto real = RealCall("winmm.dll", mmioClose);
     return inMemory ? currentMemoryWinmm->close(file, flags) : real(file, flags);
 }
 
 } // namespace
 
-IMPORT_SLOT(mmioOpenA, 12, OpenEither)
-IMPORT_SLOT(mmioRead, 12, ReadEither)
-IMPORT_SLOT(mmioSeek, 12, SeekEither)
-IMPORT_SLOT(mmioAscend, 12, AscendEither)
-IMPORT_SLOT(mmioGetInfo, 12, GetInfoEither)
-IMPORT_SLOT(mmioAdvance, 12, AdvanceEither)
-IMPORT_SLOT(mmioSetInfo, 12, SetInfoEither)
-IMPORT_SLOT(mmioClose, 8, CloseEither)
+// The reader's list names the calls taken over: a call it leaves out would reach WinMM in the
+// memory run too, and its substitute here would stand unused, which the build refuses.
+#define MIXDECK_EITHER(name, stackBytes) IMPORT_SLOT(name, stackBytes, either_##name)
+MIXDECK_READER_WINMM(MIXDECK_EITHER)
+#undef MIXDECK_EITHER
 
 namespace {
 
@@ -94,7 +92,7 @@ void chunkText(std::ostringstream& text, const char* what, const MMCKINFO& chunk
 // Everything the reader answers and reads for the file, as text.
 std::string reading(const char* name) {
     std::ostringstream text;
-    DS_STATIC reader;
+    WaveReader reader;
     const int opens = reader.openWave(name);
     text << "openWave " << opens << " " << (reader.waveFile != nullptr) << " "
          << (reader.waveFormat != nullptr) << "\n";
@@ -188,7 +186,8 @@ TEST(WaveReaderInMemory, ReadsEveryFileAsWinmmDoes) {
         inMemory = true;
         const std::string inMemoryReading = reading(name.c_str());
         inMemory = false;
-        EXPECT_GT(memory.calls[static_cast<UINT>(MmioCall::open)], 0u) << "WinMM itself answered";
+        EXPECT_GT(memory.calls[static_cast<UINT>(MmioCall::mmioOpenA)], 0u)
+            << "WinMM itself answered";
         EXPECT_EQ(memory.openFiles(), 0u);
         ASSERT_EQ(inMemoryReading, onWinmm);
         taken += onWinmm.find("seekData 1") != std::string::npos;

@@ -1,9 +1,10 @@
 // The WAV reader against byte images written by the test, and against files
 // made by other programs (sox, espeak-ng) that wave_reader_test.py puts into
 // the folder named by MIXDECK_WAVE_SAMPLES.
-#include "static_slot.h"
 #include "wave_cases.h"
 #include "wave_images.h"
+#include "wave_reader.h"
+#include "wave_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 namespace {
 
 // Reads everything the reader hands out, in pieces of an awkward size.
-Bytes readAll(DS_STATIC& reader, DWORD piece = 37) {
+Bytes readAll(WaveReader& reader, DWORD piece = 37) {
     Bytes all;
     Bytes buffer(piece);
     for (;;) {
@@ -28,13 +29,20 @@ Bytes readAll(DS_STATIC& reader, DWORD piece = 37) {
 const Bytes samples = pattern(1000);
 const Bytes fmt16 = formatData(PcmFormat());
 
+// The reader, and the rules the soak and the fuzz targets hold it to, on every case.
 TEST(WaveReader, ImagesTable) {
     TempFolder files;
     int index = 0;
     for (const ReaderCase& c : readerCases()) {
         SCOPED_TRACE(c.name);
+        const WaveReading rules = expectedReading(c.image);
+        EXPECT_EQ(rules.opens, c.opens != 0) << "the rules";
+        EXPECT_EQ(rules.opens && rules.seeks, c.seeks != 0) << "the rules";
+        if (rules.opens && rules.seeks && c.seeks) {
+            EXPECT_EQ(rules.data(c.image), c.data) << "the rules";
+        }
         const std::string path = files.write(std::to_string(index++) + ".wav", c.image);
-        DS_STATIC reader;
+        WaveReader reader;
         EXPECT_EQ(reader.openWave(path.c_str()), c.opens);
         if (!c.opens) {
             EXPECT_EQ(reader.waveFile, nullptr);
@@ -59,7 +67,7 @@ TEST(WaveReader, ImagesTable) {
 TEST(WaveReader, ReadsAreCutToTheUnreadCountAndSeekDataRewinds) {
     TempFolder files;
     const std::string path = files.write("a.wav", pcmWave(samples));
-    DS_STATIC reader;
+    WaveReader reader;
     ASSERT_EQ(reader.openWave(path.c_str()), 1);
     ASSERT_EQ(reader.seekData(), 1);
     EXPECT_EQ(reader.dataChunk.dwDataOffset, 44u);
@@ -86,7 +94,7 @@ TEST(WaveReader, LargeDataCrossesManyIoBufferRefills) {
     TempFolder files;
     const Bytes large = pattern(100000, 3);
     const std::string path = files.write("large.wav", pcmWave(large));
-    DS_STATIC reader;
+    WaveReader reader;
     ASSERT_EQ(reader.openWave(path.c_str()), 1);
     ASSERT_EQ(reader.seekData(), 1);
     EXPECT_EQ(readAll(reader, 30001), large);
@@ -99,7 +107,7 @@ TEST(WaveReader, FileThatShrinksFailsTheReadThenRewindsToWhatIsLeft) {
     TempFolder files;
     const Bytes large = pattern(40000);
     const std::string path = files.write("shrink.wav", pcmWave(large));
-    DS_STATIC reader;
+    WaveReader reader;
     ASSERT_EQ(reader.openWave(path.c_str()), 1);
     ASSERT_EQ(reader.seekData(), 1);
     Bytes buffer(30000);
@@ -122,7 +130,7 @@ TEST(WaveReader, FileThatShrinksFailsTheReadThenRewindsToWhatIsLeft) {
 }
 
 TEST(WaveReader, ClosedReaderFailsWithoutTouchingWinmm) {
-    DS_STATIC reader;
+    WaveReader reader;
     reader.closeWave();
     EXPECT_EQ(reader.seekData(), 0);
     BYTE byte = 0;
@@ -147,7 +155,7 @@ TEST(WaveReader, FilesMadeByOtherPrograms) {
         const std::string name = found.cFileName;
         SCOPED_TRACE(name);
         const std::string path = std::string(folder) + "\\" + name;
-        DS_STATIC reader;
+        WaveReader reader;
         if (name.rfind("refuse-", 0) == 0) {
             EXPECT_EQ(reader.openWave(path.c_str()), 0);
             ++refused;

@@ -152,23 +152,26 @@ TEST_F(SoundCheck, AnswersWithTheLibraryAndSaysWhy) {
 // The reasons a Load records that no file brings about here: WinMM failing a
 // read, memory running out, and a reason no Load gives.
 TEST_F(SoundCheck, WordsTheReasonsNoFileBringsAbout) {
-    ReaderView ascentFailed, dataRanOut;
-    ascentFailed.ascent = MMIOERR_CANNOTSEEK;
-    dataRanOut.dataRanOut = true;
     const struct {
         const char* name;
         Reason reason;
-        ReaderView view;
+        DWORD values[3]; // as the reader notes them
         bool bufferKept;
         const char* wording;
     } cases[] = {
-        {"'fmt ' not stepped over", Reason::fileReadFailed, ascentFailed, false,
+        {"'fmt ' not stepped over",
+         Reason::fileReadFailed,
+         {0, MMIOERR_CANNOTSEEK, 0},
+         false,
          "its 'fmt ' chunk could not be stepped over (WinMM error 263)"},
-        {"data ran out", Reason::fileReadFailed, dataRanOut, true,
+        {"data ran out",
+         Reason::fileReadFailed,
+         {1, 0, 0},
+         true,
          "the file ended while its data was read"},
         {"data not read",
          Reason::fileReadFailed,
-         {},
+         {0, 0, 0},
          true,
          "reading its data into the buffer failed"},
         {"no memory", Reason::outOfMemory, {}, false, "no memory to keep its format"},
@@ -182,7 +185,9 @@ TEST_F(SoundCheck, WordsTheReasonsNoFileBringsAbout) {
     const FileCheck file;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const RefusedLoad load = {"static", {c.reason, nullptr, {}}, c.view, 1000, c.bufferKept};
+        const RefusedLoad load = {
+            "static",    {c.reason, nullptr, {c.values[0], c.values[1], c.values[2]}}, {}, {}, 1000,
+            c.bufferKept};
         const SlotVerdict verdict = verdictOn(load, file, device);
         EXPECT_EQ(verdict.answer, Answer::no);
         EXPECT_EQ(text(verdict.reason), c.wording);

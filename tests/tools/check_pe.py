@@ -7,6 +7,8 @@ Usage: check_pe.py launcher booklaunch.exe
 Prints every failed check and exits with 1 when there is one.
 """
 
+import os
+import re
 import sys
 
 import pefile
@@ -92,12 +94,19 @@ EXPLAINER_IMPORTS = {
     "USER32.DLL": WIN95_NT4_USER32 - EXPLAINER_SUBSTITUTED,
     "ADVAPI32.DLL": LAUNCHER_IMPORTS["ADVAPI32.DLL"] - EXPLAINER_SUBSTITUTED,
 }
-# The reader's WinMM calls that soundcheck substitutes to watch them (winmm_observer.cpp); an
-# import of one would mean that the reader inside soundcheck reaches WinMM unwatched.
-SOUNDCHECK_SUBSTITUTED = {
-    "mmioAdvance", "mmioAscend", "mmioClose", "mmioGetInfo", "mmioOpenA", "mmioRead", "mmioSeek",
-    "mmioSetInfo",
-}
+
+
+def reader_winmm_calls():
+    """The WinMM calls of the library's WAV reader, as its header lists them."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "sound",
+                          "wave_reader.h")
+    with open(header, encoding="ascii") as f:
+        text = f.read()
+    listed = text[text.index("#define MIXDECK_READER_WINMM(X)"):]
+    listed = listed[:listed.index("\n\n")]
+    return set(re.findall(r"X\((mmio\w+), \d+\)", listed))
+
+
 # soundcheck runs where the books run too: the library's own calls that both systems provide,
 # and its own.
 SOUNDCHECK_IMPORTS = {
@@ -109,7 +118,7 @@ SOUNDCHECK_IMPORTS = {
     },
     # A hidden window of its own for DirectSound's cooperative level.
     "USER32.DLL": WIN95_NT4_USER32 | {"CreateWindowExA", "DestroyWindow"},
-    "WINMM.DLL": LIBRARY_IMPORTS["WINMM.DLL"] - SOUNDCHECK_SUBSTITUTED,
+    "WINMM.DLL": LIBRARY_IMPORTS["WINMM.DLL"],
     "DSOUND.DLL": LIBRARY_IMPORTS["DSOUND.DLL"],
 }
 # The shipped library's size goal.
@@ -195,6 +204,13 @@ class Checker:
         missing = sorted(LIBRARY_EXPORTS - set(names))
         self.check(not extra, f"exports what it should not: {extra}")
         self.check(not missing, f"does not export {missing}")
+        # The reader's list is what the fuzz platform and the differential test answer in
+        # WinMM's place: it must name every WinMM call the library makes.
+        winmm = {imp.name.decode() for entry in getattr(self.pe, "DIRECTORY_ENTRY_IMPORT", [])
+                 if entry.dll.decode().upper() == "WINMM.DLL" for imp in entry.imports if imp.name}
+        listed = reader_winmm_calls()
+        self.check(winmm == listed, f"imports from WINMM.DLL {sorted(winmm)}, while the reader's "
+                                    f"list in wave_reader.h names {sorted(listed)}")
 
     def check_substitutes_not_imported(self, substituted):
         for entry in getattr(self.pe, "DIRECTORY_ENTRY_IMPORT", []):
@@ -211,7 +227,6 @@ class Checker:
     def check_soundcheck(self):
         self.check_windows_95_headers()
         self.check_imports(SOUNDCHECK_IMPORTS)
-        self.check_substitutes_not_imported(SOUNDCHECK_SUBSTITUTED)
 
 
 def main():

@@ -1,6 +1,7 @@
 #include "cost_breakdown.h"
 
 #include "bench_clock.h"
+#include "wave_reader.h"
 
 #include <dsound.h>
 #include <mmsystem.h>
@@ -17,18 +18,7 @@ double timeMmioRead(const std::string& path, LONG offset, DWORD bytes, DWORD ioB
     long long start = clockTicks();
     MMIOINFO io;
     ok = ok && mmioGetInfo(file, &io, 0) == MMSYSERR_NOERROR;
-    DWORD copied = 0;
-    while (ok && copied < bytes) {
-        if (io.pchNext == io.pchEndRead &&
-            (mmioAdvance(file, &io, MMIO_READ) != MMSYSERR_NOERROR || io.pchNext == io.pchEndRead))
-            break;
-        DWORD run = static_cast<DWORD>(io.pchEndRead - io.pchNext);
-        if (run > bytes - copied)
-            run = bytes - copied;
-        std::memcpy(target + copied, io.pchNext, run);
-        io.pchNext += run;
-        copied += run;
-    }
+    const DWORD copied = ok ? copyThroughBuffer(file, io, bytes, target) : 0;
     ok = ok && mmioSetInfo(file, &io, 0) == MMSYSERR_NOERROR && copied == bytes;
     double seconds = secondsSince(start);
     mmioClose(file, 0);

@@ -5,7 +5,7 @@
 #include "book_file.h"
 #include "command_line.h"
 #include "host_window.h"
-#include "mixdeck_api.h"
+#include "mixdeck_bind.h"
 #include "project_version.h"
 #include "run_log.h"
 #include "script.h"
@@ -93,11 +93,11 @@ RunExit runBook(HINSTANCE instance, int show, const Options& options, RunLog& lo
         return runLibraryError;
     }
     log.line("mixdeck.dll: " + moduleFileName(library));
-    MixdeckApi api;
-    std::string missing;
+    MixdeckExports api;
+    char missing[512];
     RunExit exit = runLibraryError;
-    if (!bindMixdeck(library, api, missing)) {
-        log.line("error: mixdeck.dll lacks " + missing);
+    if (mixdeckBind(library, &api, missing, sizeof missing)) {
+        log.line(std::string("error: mixdeck.dll lacks ") + missing);
         hint = "It is not the mixdeck.dll that came with VL60.EXE: put that one beside it.";
     } else {
         exit = runScript(commands, api, files, window, log);

@@ -40,7 +40,7 @@ std::string describe(const Command& c) {
 
 class Runner {
   public:
-    Runner(const MixdeckApi& api, const SoundFolder& files, RunHost& host, RunLog& log)
+    Runner(const MixdeckExports& api, const SoundFolder& files, RunHost& host, RunLog& log)
         : api(api), files(files), host(host), log(log) {}
 
     RunExit run(const std::vector<Command>& commands) {
@@ -75,7 +75,7 @@ class Runner {
     }
 
   private:
-    const MixdeckApi& api;
+    const MixdeckExports& api;
     const SoundFolder& files;
     RunHost& host;
     RunLog& log;
@@ -190,7 +190,7 @@ class Runner {
 
 } // namespace
 
-RunExit runScript(const std::vector<Command>& commands, const MixdeckApi& api,
+RunExit runScript(const std::vector<Command>& commands, const MixdeckExports& api,
                   const SoundFolder& files, RunHost& host, RunLog& log) {
     return Runner(api, files, host, log).run(commands);
 }

@@ -1,7 +1,7 @@
 // Runs a parsed script against the bound library on the window's thread.
 #pragma once
 
-#include "mixdeck_api.h"
+#include "mixdeck_bind.h"
 #include "run_log.h"
 #include "script.h"
 #include "sound_folder.h"
@@ -28,5 +28,5 @@ enum RunExit {
 
 // Runs every command in order, logging each call with its result. Stops at the first failed
 // expect, or when the window is closed (which ends the book like its last line).
-RunExit runScript(const std::vector<Command>& commands, const MixdeckApi& api,
+RunExit runScript(const std::vector<Command>& commands, const MixdeckExports& api,
                   const SoundFolder& files, RunHost& host, RunLog& log);

@@ -6,6 +6,7 @@
 #include "names.h"
 #include "project_version.h"
 #include "report.h"
+#include "settings.h"
 #include "sound_check.h"
 
 extern const char kProgramName[] = "soundcheck";
@@ -44,6 +45,8 @@ int check(const List<NamedFile>& files) {
         Write(STD_OUTPUT_HANDLE, Text(kProgramName) + " " + PROJECT_VERSION_TEXT + "\n");
         return allTaken;
     }
+    // Files are judged as the library judges them until a host changes its settings.
+    settings = defaultSettings;
     CheckDevice device;
     if (!device.present())
         Write(STD_ERROR_HANDLE, "soundcheck: no sound device (" + resultText(device.openFailure()) +

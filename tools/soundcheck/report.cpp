@@ -50,17 +50,15 @@ Text durationText(const FileCheck& file) {
 }
 
 Text dataText(const FileCheck& file) {
-    const ChunkHeader* data = dataHeader(file.view);
-    const DWORD declared = data ? data->size : file.dataBytes;
-    if (declared == file.dataBytes)
+    if (file.dataDeclared == file.dataBytes)
         return Decimal(file.dataBytes) + " bytes, as declared";
-    return Decimal(file.dataBytes) + " bytes in the file, " + Decimal(declared) +
+    return Decimal(file.dataBytes) + " bytes in the file, " + Decimal(file.dataDeclared) +
            " declared: the library plays what the file holds";
 }
 
-Text chunksText(const ReaderView& view) {
+Text chunksText(const FileCheck& file) {
     Text text;
-    for (const ChunkHeader& chunk : chunksPassed(view))
+    for (const ChunkHeader& chunk : file.chunks)
         text += (text.empty() ? Text() : Text(", ")) + fourccText(chunk.id) + " (" +
                 Decimal(chunk.size) + " bytes) at " + Decimal(chunk.offset);
     return text;
@@ -82,7 +80,7 @@ Text report(const FileCheck& file) {
         text += line("duration:", durationText(file));
         text += line("data:", dataText(file));
     }
-    const Text chunks = chunksText(file.view);
+    const Text chunks = chunksText(file);
     if (!chunks.empty())
         text += line("chunks:", chunks);
     return text;

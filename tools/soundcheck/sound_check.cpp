@@ -1,6 +1,6 @@
 #include "sound_check.h"
 
-#include "library_state.h"
+#include "refusal.h"
 #include "stream_slot.h"
 #include "verdict_wording.h"
 
@@ -8,45 +8,64 @@
 
 namespace {
 
-void readFile(FileCheck& file) {
-    DS_STATIC reader;
-    WinmmCalls calls;
-    {
-        WinmmRecording recording(calls);
-        if (reader.openWave(file.name.c_str())) {
-            file.positioned = reader.seekData();
-            file.dataBytes = file.positioned ? reader.dataChunk.cksize : 0;
-        }
-        reader.closeWave();
+// The chunks the reader's searches passed: its walk again, as far as the furthest search went.
+List<ChunkHeader> chunksPassed(const Text& name, const MMCKINFO& riff,
+                               const ChunkWalk* const (&searches)[2]) {
+    List<ChunkHeader> chunks;
+    DWORD furthest = 0;
+    for (const ChunkWalk* search : searches) {
+        if (search->ended != ChunkWalk::End::notStarted && search->offset > furthest)
+            furthest = search->offset;
     }
-    see(file.view, calls);
-    // The reader keeps these 16 bytes as its format block; a refused format
-    // is still worth showing.
-    file.formatRead = file.view.formatBytes == sizeof file.view.format;
-    if (file.formatRead)
-        memcpy(&file.format, file.view.format, sizeof file.view.format);
+    HMMIO file =
+        furthest ? mmioOpenA(const_cast<char*>(name.c_str()), nullptr, MMIO_READ) : nullptr;
+    if (!file)
+        return chunks;
+    ChunkWalk walk;
+    if (walk.start(file, riff)) {
+        while (walk.next(file) && walk.offset <= furthest)
+            chunks.push_back({walk.offset, walk.id, walk.size});
+    }
+    mmioClose(file, 0);
+    return chunks;
 }
 
-// Runs the slot's own Load on the check's device, with a clean record of why
-// it refuses, as an export starts.
+void readFile(FileCheck& file) {
+    WaveReader reader;
+    readerNotes = {};
+    const bool opened = reader.openWave(file.name.c_str());
+    const ReaderNotes opening = readerNotes;
+    readerNotes.search = {};
+    if (opened) {
+        file.positioned = reader.seekData();
+        file.dataBytes = file.positioned ? reader.dataChunk.cksize : 0;
+        file.dataDeclared = file.positioned ? readerNotes.search.size : 0;
+    }
+    reader.closeWave();
+    // The reader keeps these bytes as its format block; a refused format is still worth showing.
+    file.formatRead = opening.formatBytesRead == static_cast<LONG>(pcmFormatBytes);
+    if (file.formatRead)
+        memcpy(&file.format, opening.formatBytes, sizeof opening.formatBytes);
+    const ChunkWalk* const searches[] = {&opening.search, &readerNotes.search};
+    file.chunks = chunksPassed(file.name, reader.riffChunk, searches);
+}
+
+// Runs the slot's own Load on the check's device, with a clean record of why it refuses, as an
+// export starts.
 template <typename Slot>
 SlotVerdict loadInto(const char* kind, const FileCheck& file, CheckDevice& device) {
     Slot slot;
-    WinmmCalls calls;
-    IDirectSound* const libraryDevice = dsDevice;
-    dsDevice = &device;
     device.requestedBytes = 0;
     beginCall();
-    int loaded;
-    {
-        WinmmRecording recording(calls);
-        loaded = slot.Load(file.name.c_str());
-    }
-    dsDevice = libraryDevice;
-    if (loaded)
+    readerNotes = {};
+    if (slot.Load(&device, file.name.c_str()))
         return {Answer::yes, ""};
-    RefusedLoad load = {kind, refusal, {}, device.requestedBytes, slot.soundBuffer != nullptr};
-    see(load.view, calls);
+    const RefusedLoad load = {kind,
+                              refusal,
+                              readerNotes.search,
+                              slot.riffChunk,
+                              device.requestedBytes,
+                              slot.soundBuffer != nullptr};
     return verdictOn(load, file, device);
 }
 

@@ -1,13 +1,12 @@
 #include "verdict_wording.h"
 
 #include "names.h"
+#include "stream_slot.h"
 
 namespace {
 
 const FOURCC rifxId = mmioFOURCC('R', 'I', 'F', 'X');
 const FOURCC rf64Id = mmioFOURCC('R', 'F', '6', '4');
-const FOURCC fmtId = mmioFOURCC('f', 'm', 't', ' ');
-const DWORD riffSizeOffset = 8;
 
 Text unopenable(const Text& name) {
     const DWORD attributes = GetFileAttributesA(name.c_str());
@@ -37,33 +36,25 @@ Text tagRefusal(WORD tag) {
            "sox IN.wav -e signed-integer -b 16 OUT.wav";
 }
 
-// A search ends at the end of the RIFF chunk, or of the file when the RIFF size
-// claims more than the file holds, and at a chunk that reaches past that end.
-Text searchRefusal(const ReaderView& view, const ChunkSearch& search, FOURCC id) {
+// How the reader's search for the chunk ended without it.
+Text searchRefusal(const RefusedLoad& load, FOURCC id) {
+    const ChunkWalk& search = load.search;
     const Text wanted = fourccText(id);
-    if (search.fileBytes < 0)
+    if (search.ended == ChunkWalk::End::noLength)
         return "the file's length could not be measured while looking for its " + wanted + " chunk";
-    if (search.unreadableHeader >= 0)
-        return "the chunk header at offset " + Decimal(search.unreadableHeader) +
-               " could not be read";
+    if (search.ended == ChunkWalk::End::unreadable)
+        return "the chunk header at offset " + Decimal(search.offset) + " could not be read";
     const DWORD fileBytes = static_cast<DWORD>(search.fileBytes);
-    const DWORD riffEnd = riffSizeOffset + view.riffSize;
-    const bool riffEndsFirst = riffEnd >= riffSizeOffset && riffEnd < fileBytes;
-    const DWORD end = riffEndsFirst ? riffEnd : fileBytes;
-    const Text where = riffEndsFirst ? "the RIFF chunk, which ends at offset " + Decimal(riffEnd) +
-                                           " (RIFF size " + Decimal(view.riffSize) +
-                                           ") though the file holds " + Decimal(fileBytes) +
-                                           " bytes: chunks past the RIFF size do not count"
-                                     : "the file (" + Decimal(fileBytes) + " bytes)";
-    if (!search.headers.empty()) {
-        const ChunkHeader& last = search.headers.back();
-        const DWORD dataOffset = last.offset + 8;
-        if (last.id != id && last.size > end - dataOffset)
-            return "no " + wanted + " chunk before the " + fourccText(last.id) +
-                   " chunk at offset " + Decimal(last.offset) + ", which declares " +
-                   Decimal(last.size) + " bytes, past the end of " + where +
-                   ": the search cannot go on behind it";
-    }
+    const Text where = search.end < fileBytes
+                           ? "the RIFF chunk, which ends at offset " + Decimal(search.end) +
+                                 " (RIFF size " + Decimal(load.riff.cksize) +
+                                 ") though the file holds " + Decimal(fileBytes) +
+                                 " bytes: chunks past the RIFF size do not count"
+                           : "the file (" + Decimal(fileBytes) + " bytes)";
+    if (search.ended == ChunkWalk::End::pastEnd)
+        return "no " + wanted + " chunk before the " + fourccText(search.id) + " chunk at offset " +
+               Decimal(search.offset) + ", which declares " + Decimal(search.size) +
+               " bytes, past the end of " + where + ": the search cannot go on behind it";
     return "no " + wanted + " chunk in " + where;
 }
 
@@ -89,51 +80,49 @@ Text formatOddity(const WAVEFORMATEX& format) {
     return "";
 }
 
-Text headerRefusal(const Refusal& refusal, const ReaderView& view) {
-    if (view.headerBytes < riffHeaderBytes)
-        return view.headerBytes <= 0 ? "the file is empty"
-                                     : "the file holds only " + Decimal(view.headerBytes) +
-                                           " bytes: a WAV file starts with a 12-byte RIFF header";
+// The reader notes the RIFF header's ID and form, and how many of its bytes the file held.
+Text headerRefusal(const Refusal& refusal) {
+    const LONG headerBytes = static_cast<LONG>(refusal.values[2]);
+    if (headerBytes < static_cast<LONG>(riffHeaderBytes))
+        return headerBytes <= 0 ? "the file is empty"
+                                : "the file holds only " + Decimal(headerBytes) +
+                                      " bytes: a WAV file starts with a " +
+                                      Decimal(riffHeaderBytes) + "-byte RIFF header";
     if (refusal.values[0] != FOURCC_RIFF)
         return outerIdRefusal(refusal.values[0]);
     return "a RIFF file of form " + fourccText(refusal.values[1]) + ", not 'WAVE'";
 }
 
-// The reader searches for "fmt " first, then for "data".
-Text missingChunk(const ReaderView& view, FOURCC id) {
-    const size_t search = id == fmtId ? 0 : 1;
-    if (view.searches.size() <= search)
-        return id == fmtId ? "its chunks could not be searched"
-                           : "its data could not be looked for";
-    return searchRefusal(view, view.searches[search], id);
-}
-
-// The library holds what the file has of the chunk; the check saw what it declares.
-Text shortFormat(const ReaderView& view) {
-    const ChunkHeader* fmt = view.searches.empty() ? nullptr : foundIn(view.searches[0], fmtId);
-    if (fmt && fmt->size < static_cast<DWORD>(pcmFormatBytes))
-        return "its 'fmt ' chunk holds " + Decimal(fmt->size) + " bytes: a PCM format takes 16";
+// The reader's search found the chunk; the library holds what the file has of it, the search
+// what its header declares.
+Text shortFormat(const RefusedLoad& load) {
+    if (load.search.size < pcmFormatBytes)
+        return "its 'fmt ' chunk holds " + Decimal(load.search.size) +
+               " bytes: a PCM format takes " + Decimal(pcmFormatBytes);
     return "the file ends inside its 'fmt ' chunk";
 }
 
-// The reader fails a read in two places: stepping over the "fmt " chunk, and
-// filling the buffer, which the slot has by then.
+// The reader fails a read in two places: stepping over the "fmt " chunk, and filling the
+// buffer, which the slot has by then. It notes WinMM's error of the first, and whether the file
+// ended in the second.
 Text readFailure(const RefusedLoad& load) {
     if (!load.bufferKept)
         return "its 'fmt ' chunk could not be stepped over (WinMM error " +
-               Decimal(load.view.ascent) + ")";
-    return load.view.dataRanOut ? "the file ended while its data was read"
-                                : "reading its data into the buffer failed";
+               Decimal(load.refusal.values[1]) + ")";
+    return load.refusal.values[0] ? "the file ended while its data was read"
+                                  : "reading its data into the buffer failed";
 }
 
 Text streamBufferRefusal(const Refusal& refusal) {
     const DWORD seconds = refusal.values[0], rate = refusal.values[1], block = refusal.values[2];
-    const unsigned long long bytes = static_cast<unsigned long long>(seconds) * rate;
+    DWORD bytes;
+    const StreamBuffer buffer =
+        streamBufferBytes(static_cast<WORD>(seconds), rate, static_cast<WORD>(block), &bytes);
     const Text start = "a stream buffer holds " + Decimal(seconds) + " s, which at the " +
                        "format's " + Decimal(rate) + " average bytes per second is ";
-    if (bytes > 0xFFFFFFFFull)
+    if (buffer == StreamBuffer::beyond32Bits)
         return start + "more than 4 GiB";
-    if (bytes / 2 == 0)
+    if (buffer == StreamBuffer::noHalves)
         return start + Decimal(bytes) + " bytes: too few to refill half by half";
     return start + Decimal(bytes) + " bytes, whose halves are smaller than one " + Decimal(block) +
            "-byte block";
@@ -170,11 +159,11 @@ SlotVerdict verdictOn(const RefusedLoad& load, const FileCheck& file, const Chec
     case Reason::fileNotReadable:
         return {Answer::no, unopenable(file.name)};
     case Reason::notRiffWave:
-        return {Answer::no, headerRefusal(refusal, load.view)};
+        return {Answer::no, headerRefusal(refusal)};
     case Reason::noFmtChunk:
-        return {Answer::no, missingChunk(load.view, fmtId)};
+        return {Answer::no, searchRefusal(load, fmtId)};
     case Reason::fmtTooShort:
-        return {Answer::no, shortFormat(load.view)};
+        return {Answer::no, shortFormat(load)};
     case Reason::notPcm:
         return {Answer::no, tagRefusal(static_cast<WORD>(refusal.values[0]))};
     case Reason::outOfMemory:
@@ -182,7 +171,7 @@ SlotVerdict verdictOn(const RefusedLoad& load, const FileCheck& file, const Chec
     case Reason::fileReadFailed:
         return {Answer::no, readFailure(load)};
     case Reason::noDataChunk:
-        return {Answer::no, missingChunk(load.view, dataId)};
+        return {Answer::no, searchRefusal(load, dataId)};
     case Reason::streamBufferUnusable:
         return {Answer::no, streamBufferRefusal(refusal)};
     case Reason::deviceRefused:

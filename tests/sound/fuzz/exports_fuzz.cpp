@@ -4,19 +4,20 @@
 // comes up short, an allocation or a timer refused, a trace that cannot be written). The
 // program runs twice, with the trace off and on; both runs must answer alike and make the
 // same device calls. After every step the library's holdings must hang together
-// (SoundRun::checkHeld), each export's answer must be one it may give, a refused call must
-// have changed nothing, and dsOverride must keep its settings by the rules; a tick makes a
-// bounded number of WinMM calls, and at the end nothing may be left behind.
+// (SoundRun::checkHeld), each export's answer must be one its rules allow (export_rules.h), a
+// refused call must have changed nothing, and dsOverride must keep its settings by the rules; a
+// tick makes a bounded number of WinMM calls, and at the end nothing may be left behind.
+#include "export_rules.h"
 #include "library_state.h"
 #include "mixdeck.h"
 #include "probe_machine.h"
+#include "settings.h"
 #include "sound_run.h"
 #include "static_slot.h"
 #include "stream_slot.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -130,70 +131,6 @@ template <typename T, size_t N> const T& pick(const T (&values)[N], BYTE choice)
     return values[choice % N];
 }
 
-// dsOverride's rules, kept apart from the library's own table: each code's setting, how wide
-// it is, and which value it takes; the two cross rules; code 3's refusal of 0.
-class SettingsModel {
-  public:
-    SettingsModel() : values{44100, 2, 16, 2, 0x8002, 0x18000, 99, 1, 0, 16, 4} {}
-
-    DWORD override(DWORD code, DWORD value16, DWORD value32, DWORD deviceCaps) {
-        const WORD setting = LOWORD(code);
-        if (setting > 10)
-            return 0;
-        if (setting == 8)
-            return deviceCaps;
-        const bool whole = setting == 0 || setting == 4 || setting == 5;
-        const DWORD value = whole ? value32 : LOWORD(value16);
-        if (setting == 3 && value == 0)
-            return 0;
-        const DWORD previous = values[setting];
-        values[setting] = value;
-        if (setting == 7 && value == 0)
-            values[10] = 0;
-        if (setting == 10 && value == 0)
-            values[7] = 0;
-        return previous;
-    }
-
-    void expectKept() const {
-        const DWORD kept[] = {
-            settings.primaryRate,     settings.primaryChannels,   settings.primaryBits,
-            settings.streamSeconds,   settings.staticBufferFlags, settings.streamBufferFlags,
-            settings.timerInterval,   settings.timerEnabled,      0,
-            settings.staticSlotCount, settings.streamSlotCount};
-        for (UINT code = 0; code <= 10; ++code) {
-            EXPECT_EQ(kept[code], values[code]) << "setting " << code;
-        }
-    }
-
-  private:
-    DWORD values[11];
-};
-
-DS_STATIC* staticAt(DWORD index) {
-    const WORD slot = LOWORD(index);
-    return dsDevice && slot < settings.staticSlotCount && slot < staticSlotsLength
-               ? &staticSlots[slot]
-               : nullptr;
-}
-
-DS_STREAM* streamAt(DWORD index) {
-    const WORD slot = LOWORD(index);
-    return dsDevice && slot < settings.streamSlotCount && slot < streamSlotsLength
-               ? &streamSlots[slot]
-               : nullptr;
-}
-
-// 1 when every one of the slot's buffer's calls answers exactly DS_OK, else 0.
-DWORD answers(const DS_STATIC* slot, std::initializer_list<const char*> calls) {
-    const FakeBuffer* buffer = static_cast<const FakeBuffer*>(slot->soundBuffer);
-    for (const char* call : calls) {
-        if (buffer->script(call) != DS_OK)
-            return 0;
-    }
-    return 1;
-}
-
 bool isAnswer(DWORD result) {
     return result == 0 || result == 1;
 }
@@ -266,134 +203,117 @@ class ProgramRun {
 DWORD ProgramRun::setOnBuffer(bool stream, DS_STATIC* slot, UINT operation, DWORD index,
                               DWORD value, const SoundRun::Snapshot& before) {
     const LONG signedValue = static_cast<LONG>(value);
+    const SlotExport call = static_cast<SlotExport>(operation);
     int result;
-    bool inRange;
-    const char* method;
-    if (operation == 3) {
+    if (call == SlotExport::setFrequency)
         result = stream ? dsStreamSetFrequency(index, value) : dsStaticSetFrequency(index, value);
-        inRange = value >= 100 && value <= 100000;
-        method = "SetFrequency";
-    } else if (operation == 4) {
+    else if (call == SlotExport::setVolume)
         result =
             stream ? dsStreamSetVolume(index, signedValue) : dsStaticSetVolume(index, signedValue);
-        inRange = signedValue >= -10000 && signedValue <= 0;
-        method = "SetVolume";
-    } else {
+    else
         result = stream ? dsStreamSetPanorama(index, signedValue)
                         : dsStaticSetPanorama(index, signedValue);
-        inRange = signedValue >= -10000 && signedValue <= 10000;
-        method = "SetPan";
-    }
-    if (!slot || !slot->soundBuffer || !inRange) {
-        expectRefused(before, static_cast<DWORD>(result), method);
-    } else {
-        const HRESULT answer = static_cast<FakeBuffer*>(slot->soundBuffer)->script(method);
-        EXPECT_EQ(result, answer == DS_OK ? 1 : 0) << method;
-    }
+    if (staticRefuses(call, slot, value))
+        expectRefused(before, static_cast<DWORD>(result), "a setter");
+    else
+        EXPECT_EQ(static_cast<DWORD>(result), answerByDevice(call, *slot))
+            << "setter " << operation;
     return static_cast<DWORD>(result);
 }
 
+// Operations 0 to 6 are the static exports in the order of SlotExport.
 void ProgramRun::staticCall(UINT operation, Input& in) {
     const DWORD index = slotIndex(in);
-    DS_STATIC* const slot = staticAt(index);
+    DS_STATIC* const slot = staticSlotReached(index);
     const SoundRun::Snapshot before = run.snapshot();
-    const bool refused = !slot || (operation != 0 && operation < 3 && !slot->soundBuffer);
+    const SlotExport call = static_cast<SlotExport>(operation);
+    const bool refused = staticRefuses(call, slot);
     DWORD result = 0;
-    switch (operation) {
-    case 0: {
+    bool byDevice = false;
+    switch (call) {
+    case SlotExport::load: {
         bool null;
         const std::string name = loadName(in.byte(), &null);
         result = static_cast<DWORD>(dsStaticLoad(null ? nullptr : name.c_str(), index));
-        if (!slot)
-            expectRefused(before, result, "dsStaticLoad");
-        else if (name.empty())
+        if (slot && name.empty())
             EXPECT_EQ(result, 1u) << "dsStaticLoad of no file";
         break;
     }
-    case 1:
+    case SlotExport::play:
         result = static_cast<DWORD>(dsStaticPlay(index, static_cast<int>(in.dword())));
-        if (!refused)
-            EXPECT_EQ(result, answers(slot, {"Play"})) << "dsStaticPlay";
+        byDevice = true;
         break;
-    case 2:
+    case SlotExport::stop:
         result = static_cast<DWORD>(dsStaticStop(index));
-        if (!refused)
-            EXPECT_EQ(result, answers(slot, {"Stop", "SetCurrentPosition"})) << "dsStaticStop";
+        byDevice = true;
         break;
-    case 3:
-    case 4:
-    case 5:
-        result = setOnBuffer(false, slot, operation, index, in.dword(), before);
-        break;
-    default: {
+    case SlotExport::getPosition:
         result = dsStaticGetPosition(index);
-        if (!slot || !slot->soundBuffer)
-            expectRefused(before, result, "dsStaticGetPosition");
-        else
+        if (!refused)
             EXPECT_LT(result, static_cast<FakeBuffer*>(slot->soundBuffer)->bytes.size() + 1)
                 << "a position beyond the buffer";
+        break;
+    default:
+        result = setOnBuffer(false, slot, operation, index, in.dword(), before);
+        answered(result);
+        return;
     }
-    }
-    if ((operation == 1 || operation == 2) && refused)
-        expectRefused(before, result, "dsStaticPlay or dsStaticStop");
-    EXPECT_TRUE(isAnswer(result) || operation == 6) << "static operation " << operation;
+    if (refused)
+        expectRefused(before, result, "a static export");
+    else if (byDevice)
+        EXPECT_EQ(result, answerByDevice(call, *slot)) << "static operation " << operation;
+    EXPECT_TRUE(isAnswer(result) || call == SlotExport::getPosition)
+        << "static operation " << operation;
     answered(result);
 }
 
+// Operations 0 to 5 are the stream exports in the order of SlotExport, 6 dsStreamIsPlaying and
+// 7 dsStreamGetPosition.
 void ProgramRun::streamCall(UINT operation, Input& in) {
     const DWORD index = slotIndex(in);
-    DS_STREAM* const slot = streamAt(index);
+    DS_STREAM* const slot = streamSlotReached(index);
     const SoundRun::Snapshot before = run.snapshot();
+    const SlotExport call =
+        operation == 7 ? SlotExport::getPosition : static_cast<SlotExport>(operation);
     DWORD result = 0;
-    switch (operation) {
-    case 0: {
+    if (operation == 6) {
+        result = static_cast<DWORD>(dsStreamIsPlaying(index));
+        EXPECT_EQ(result, streamIsPlaying(slot)) << "dsStreamIsPlaying";
+        EXPECT_TRUE(run.snapshot() == before) << "dsStreamIsPlaying changed something";
+        answered(result);
+        return;
+    }
+    const bool refused = streamRefuses(call, slot);
+    switch (call) {
+    case SlotExport::load: {
         bool null;
         const std::string name = loadName(in.byte(), &null);
-        const bool refused = !slot || slot->playing;
         result = static_cast<DWORD>(dsStreamLoad(null ? nullptr : name.c_str(), index));
-        if (refused)
-            expectRefused(before, result, "dsStreamLoad");
-        else if (name.empty())
+        if (!refused && name.empty())
             EXPECT_EQ(result, 1u) << "dsStreamLoad of no file";
         break;
     }
-    case 1: {
-        const bool refused = !slot || !slot->soundBuffer || slot->playing;
+    case SlotExport::play:
         result = static_cast<DWORD>(dsStreamPlay(index, static_cast<int>(in.dword())));
-        if (refused)
-            expectRefused(before, result, "dsStreamPlay");
-        else
-            EXPECT_EQ(result, answers(slot, {"Play"})) << "dsStreamPlay";
+        if (!refused)
+            EXPECT_EQ(result, answerByDevice(call, *slot)) << "dsStreamPlay";
         break;
-    }
-    case 2: {
-        const bool refused = !slot || !slot->playing;
+    case SlotExport::stop:
         result = static_cast<DWORD>(dsStreamStop(index));
-        if (refused)
-            expectRefused(before, result, "dsStreamStop");
         break;
-    }
-    case 3:
-    case 4:
-    case 5:
-        result = setOnBuffer(true, slot, operation, index, in.dword(), before);
-        break;
-    case 6:
-        result = static_cast<DWORD>(dsStreamIsPlaying(index));
-        EXPECT_EQ(result, slot ? static_cast<DWORD>(slot->playing) : 0u) << "dsStreamIsPlaying";
-        EXPECT_TRUE(run.snapshot() == before) << "dsStreamIsPlaying changed something";
-        break;
-    default:
+    case SlotExport::getPosition:
         result = dsStreamGetPosition(index);
-        EXPECT_EQ(result, slot && slot->soundBuffer && slot->playing
-                              ? slot->lastCursor + slot->wrapBytes
-                              : 0u)
-            << "dsStreamGetPosition";
+        EXPECT_EQ(result, streamPosition(slot)) << "dsStreamGetPosition";
         EXPECT_TRUE(run.snapshot() == before) << "dsStreamGetPosition changed something";
+        answered(result);
+        return;
+    default:
+        answered(setOnBuffer(true, slot, operation, index, in.dword(), before));
+        return;
     }
-    EXPECT_TRUE(isAnswer(result) || operation == 7 ||
-                (operation == 6 && slot && static_cast<DWORD>(slot->playing) == result))
-        << "stream operation " << operation;
+    if (refused)
+        expectRefused(before, result, "a stream export");
+    EXPECT_TRUE(isAnswer(result)) << "stream operation " << operation;
     answered(result);
 }
 

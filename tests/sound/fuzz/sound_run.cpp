@@ -3,7 +3,9 @@
 #include "library_holdings.h"
 #include "library_state.h"
 #include "mixdeck.h"
+#include "settings.h"
 #include "static_slot.h"
+#include "stream_service.h"
 #include "stream_slot.h"
 #include "trace_sink.h"
 
@@ -12,9 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-// The library's settings as a freshly loaded library holds them.
-const Settings loadedSettings = settings;
 
 // The fake keeps every buffer's bytes for the whole run: a run's buffers stay small.
 const DWORD largestBuffer = 1 << 20;
@@ -60,7 +59,7 @@ UINT tickCallsAllowed(const MemoryWinmm& winmm, const DS_STREAM& slot) {
 
 SoundRun::SoundRun() {
     resetHost();
-    settings = loadedSettings;
+    settings = defaultSettings;
     sound.largestBuffer = largestBuffer;
 }
 
@@ -75,7 +74,7 @@ SoundRun::~SoundRun() {
     EXPECT_EQ(host.timerId, 0u) << "the service timer left running";
     EXPECT_FALSE(host.traceFileOpen);
     resetHost();
-    settings = loadedSettings;
+    settings = defaultSettings;
 }
 
 void SoundRun::addFile(const std::string& name, const std::vector<BYTE>& image) {

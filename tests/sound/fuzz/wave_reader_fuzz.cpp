@@ -1,16 +1,19 @@
 // The input is a WAV file. The reader opens it, positions at its data and hands the data out in
 // pieces; then the library loads it into a static slot and a stream slot, and the stream is
 // played to its end and looped while the test listens to what passes under the play cursor.
-// Besides crashes, a run fails when the reader hands out other bytes than its data chunk's,
+// Besides crashes, a run fails when the reader takes or refuses the file otherwise than the WAV
+// rules say (wave_rules.h), keeps another format or hands out other bytes than its data chunk's,
 // or leaves anything open; when a slot's buffer does not hold the data, or a load the device
 // would take is refused; when a stream plays anything but its data in order, then silence,
 // or does not stop within about two buffers after its data.
 #include "library_state.h"
 #include "listening.h"
 #include "mixdeck.h"
+#include "settings.h"
 #include "sound_run.h"
 #include "static_slot.h"
 #include "stream_slot.h"
+#include "wave_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -22,26 +25,17 @@
 namespace {
 
 const char fileName[] = "C:\\BOOK\\INPUT.WAV";
-const FOURCC dataId = mmioFOURCC('d', 'a', 't', 'a');
-const FOURCC fmtId = mmioFOURCC('f', 'm', 't', ' ');
-
-using Bytes = std::vector<BYTE>;
-
-DWORD dwordAt(const Bytes& image, size_t offset) {
-    DWORD value = 0;
-    memcpy(&value, image.data() + offset, sizeof value);
-    return value;
-}
 
 // What the reader took from the file, read back through its own operations.
 struct Reading {
+    WaveReading rules; // what the rules say of the file
     bool opens = false;
     bool seeks = false;
     WAVEFORMATEX format{};
     Bytes data;
 };
 
-Bytes readAll(DS_STATIC& reader, DWORD piece) {
+Bytes readAll(WaveReader& reader, DWORD piece) {
     Bytes all;
     Bytes buffer(piece);
     for (;;) {
@@ -54,13 +48,16 @@ Bytes readAll(DS_STATIC& reader, DWORD piece) {
     }
 }
 
-// A format block the reader keeps comes unchanged from some "fmt " chunk of the file, with
-// cbSize 0; the data chunk it positions at is a "data" chunk of the file, its size cut to what
-// the file holds; every piece comes from there, and a rewind hands out the same bytes again.
+// The reader takes the file exactly when the rules do, keeps the first 16 bytes of the "fmt "
+// chunk they name with a cbSize of 0, and positions at the "data" chunk they name, its size cut
+// to what the file holds; every piece comes from there, and a rewind hands out the same bytes.
 Reading readWithTheReader(SoundRun& run, const Bytes& image) {
     Reading reading;
-    DS_STATIC reader;
+    reading.rules = expectedReading(image);
+    const WaveReading& expected = reading.rules;
+    WaveReader reader;
     reading.opens = reader.openWave(fileName);
+    EXPECT_EQ(reading.opens, expected.opens) << "the reader's verdict on the file";
     if (!reading.opens) {
         EXPECT_EQ(reader.waveFile, nullptr);
         EXPECT_EQ(reader.waveFormat, nullptr);
@@ -71,38 +68,33 @@ Reading readWithTheReader(SoundRun& run, const Bytes& image) {
     EXPECT_NE(reader.waveFile, nullptr);
     EXPECT_NE(reader.waveFormat, nullptr);
     memcpy(&reading.format, reader.waveFormat, sizeof reading.format);
-    EXPECT_EQ(reading.format.wFormatTag, WAVE_FORMAT_PCM);
     EXPECT_EQ(reading.format.cbSize, 0);
-    bool fromTheFile = false;
-    for (size_t at = 20; at + 16 <= image.size() && !fromTheFile; ++at)
-        fromTheFile = dwordAt(image, at - 8) == fmtId && dwordAt(image, at - 4) >= 16 &&
-                      memcmp(image.data() + at, reader.waveFormat, 16) == 0;
-    EXPECT_TRUE(fromTheFile) << "a format block that no 'fmt ' chunk holds";
+    EXPECT_TRUE(expected.opens &&
+                memcmp(image.data() + expected.formatOffset, reader.waveFormat, 16) == 0)
+        << "a format block other than the first 16 bytes of the file's 'fmt ' chunk";
     EXPECT_EQ(reader.riffChunk.ckid, FOURCC_RIFF);
-    EXPECT_EQ(reader.riffChunk.fccType, mmioFOURCC('W', 'A', 'V', 'E'));
+    EXPECT_EQ(reader.riffChunk.fccType, waveForm);
     EXPECT_EQ(reader.riffChunk.cksize, dwordAt(image, 4));
     EXPECT_EQ(reader.riffChunk.dwDataOffset, 8u);
 
     reading.seeks = reader.seekData();
-    if (reading.seeks) {
+    EXPECT_EQ(reading.seeks, expected.seeks) << "whether the reader finds the data";
+    if (reading.seeks && expected.seeks) {
         const DWORD start = reader.dataChunk.dwDataOffset;
         EXPECT_EQ(reader.dataChunk.ckid, dataId);
-        EXPECT_TRUE(start >= 20 && start <= image.size());
-        EXPECT_EQ(dwordAt(image, start - 8), dataId);
-        const DWORD declared = dwordAt(image, start - 4);
-        const DWORD size = std::min<DWORD>(declared, static_cast<DWORD>(image.size()) - start);
-        EXPECT_EQ(reader.dataChunk.cksize, size) << "the unread count after a seek";
-        const Bytes expected(image.begin() + start, image.begin() + start + size);
+        EXPECT_EQ(start, expected.dataOffset) << "the data chunk the reader stands on";
+        EXPECT_EQ(reader.dataChunk.cksize, expected.dataBytes) << "the unread count after a seek";
+        const Bytes data = expected.data(image);
         run.winmm.clearBufferReads(reader.waveFile);
         reading.data = readAll(reader, 37);
-        EXPECT_TRUE(reading.data == expected) << "the data read in pieces";
+        EXPECT_TRUE(reading.data == data) << "the data read in pieces";
         const MemoryWinmm::ByteRange reads = run.winmm.bufferReads(reader.waveFile);
         if (reads.any) {
             EXPECT_GE(reads.first, start);
-            EXPECT_LE(reads.end, start + size);
+            EXPECT_LE(reads.end, start + expected.dataBytes);
         }
         EXPECT_EQ(reader.seekData(), 1) << "a rewind";
-        EXPECT_TRUE(readAll(reader, MMIO_DEFAULTBUFFER + 3) == expected) << "after a rewind";
+        EXPECT_TRUE(readAll(reader, MMIO_DEFAULTBUFFER + 3) == data) << "after a rewind";
     }
     reader.closeWave();
     EXPECT_EQ(reader.waveFile, nullptr);
@@ -193,13 +185,8 @@ WORD secondsFor(const Reading& reading) {
 
 void stream(SoundRun& run, const Reading& reading) {
     dsOverride(MIXDECK_STREAM_SECONDS, secondsFor(reading), 0);
-    const DWORD averageBytes = reading.format.nAvgBytesPerSec;
-    const DWORD blockAlign = reading.format.nBlockAlign;
-    const unsigned long long bufferBytes =
-        static_cast<unsigned long long>(settings.streamSeconds) * averageBytes;
-    const bool takes =
-        reading.seeks && bufferBytes / 2 >= std::max<DWORD>(blockAlign, 1) &&
-        deviceTakes(static_cast<DWORD>(std::min<unsigned long long>(bufferBytes, 0xFFFFFFFF)));
+    const DWORD bufferBytes = expectedStreamBytes(reading.rules, settings.streamSeconds);
+    const bool takes = bufferBytes && deviceTakes(bufferBytes);
     ASSERT_EQ(dsStreamLoad(fileName, 0), takes ? 1 : 0);
     if (!takes)
         return;
