@@ -1,7 +1,9 @@
 #include "stream_service.h"
 
 #include "call_trace.h"
+#include "device_recovery.h"
 #include "library_state.h"
+#include "refusal.h"
 #include "settings.h"
 #include "stream_slot.h"
 
@@ -15,7 +17,15 @@ DWORD sinceTick;
 
 // A line in the trace for what happened to a stream.
 void traceEvent(const DS_STREAM* slot, const char* text) {
-    traceStreamEvent(static_cast<UINT>(slot - streamSlots), text);
+    traceSlotEvent(SlotKind::streamSlot, static_cast<UINT>(slot - streamSlots), text);
+}
+
+// One slot's step of the tick, with a clean record of losses; false when the device went away,
+// which ends the tick.
+template <typename Step> bool slotStep(SlotKind kind, UINT slot, Step step) {
+    beginLossRecord();
+    step();
+    return afterLoss(kind, slot);
 }
 
 } // namespace
@@ -29,16 +39,36 @@ void CALLBACK streamTimerProc(HWND, UINT, UINT_PTR timerId, DWORD) {
         sinceTick = now - previousTick;
         previousTick = now;
     }
-    for (UINT slot = 0; slot < settings.streamSlotCount && slot < streamSlotsLength; ++slot)
-        streamSlots[slot].refill();
+    // During an outage nothing plays: a new device is tried, at a bounded rate.
+    if (!deviceBack())
+        return;
+    for (UINT slot = 0; slot < settings.streamSlotCount && slot < streamSlotsLength; ++slot) {
+        if (!slotStep(SlotKind::streamSlot, slot, [slot] { streamSlots[slot].refill(); }))
+            return;
+    }
+    // Static sounds that play on their own until stopped are asked after too; one played once is
+    // left alone, lost or not.
+    for (UINT slot = 0; slot < settings.staticSlotCount && slot < staticSlotsLength; ++slot) {
+        DS_STATIC& sound = staticSlots[slot];
+        if (sound.soundBuffer && sound.loopPlaying &&
+            !slotStep(SlotKind::staticSlot, slot, [&sound] { sound.askStatus(); }))
+            return;
+    }
 }
 
 void DS_STREAM::refill() {
     if (!soundBuffer || !playing)
         return;
-    DWORD cursor;
-    if (FAILED(soundBuffer->GetCurrentPosition(&cursor, nullptr)))
+    // A buffer found lost is written again from where the listener was: this tick's work.
+    askStatus();
+    if (bufferLoss.call)
         return;
+    DWORD cursor;
+    const HRESULT position = soundBuffer->GetCurrentPosition(&cursor, nullptr);
+    if (FAILED(position)) {
+        cameBack("GetCurrentPosition", position);
+        return;
+    }
     if (traceOn)
         noteLateTick(cursor);
 
@@ -71,9 +101,22 @@ void DS_STREAM::refill() {
 int DS_STREAM::refillHalf(DWORD cursor) {
     const DWORD offset = cursor < halfBytes ? halfBytes : 0;
     DWORD length;
-    if (FAILED(soundBuffer->Lock(offset, halfBytes, reinterpret_cast<void**>(&lockedData), &length,
-                                 nullptr, nullptr, 0)))
+    const HRESULT locked = soundBuffer->Lock(
+        offset, halfBytes, reinterpret_cast<void**>(&lockedData), &length, nullptr, nullptr, 0);
+    if (FAILED(locked)) {
+        cameBack("Lock", locked);
         return 0;
+    }
+    if (!fillLocked(offset, length))
+        return 0;
+    soundBuffer->Unlock(lockedData, length, nullptr, 0);
+    return 1;
+}
+
+// The locked region at `offset`, `length` bytes, from the file's position: at the end of the
+// data a looping stream goes on from the start, another fills the rest with silence and notes
+// where its data ended. 0 when the file cannot be rewound: the stream is abandoned.
+int DS_STREAM::fillLocked(DWORD offset, DWORD length) {
     DWORD count;
     readData(length, &count, lockedData);
     if (count < length) {
@@ -101,7 +144,6 @@ int DS_STREAM::refillHalf(DWORD cursor) {
             memset(lockedData + count, silence, length - count);
         }
     }
-    soundBuffer->Unlock(lockedData, length, nullptr, 0);
     return 1;
 }
 
@@ -123,22 +165,72 @@ int DS_STREAM::repeatPass(DWORD start, DWORD end, DWORD length) {
     DWORD into = (length - start) % pass;
     if (into == 0)
         into = pass;
-    if (!seekData() ||
-        mmioSeek(waveFile, static_cast<LONG>(dataChunk.dwDataOffset + into), SEEK_SET) == -1)
-        return 0;
-    dataChunk.cksize -= into;
-    return 1;
+    return seekData() && skipData(into);
 }
 
 // A file that cannot be rewound ends the stream: the slot keeps its buffer,
 // stopped, and no file (Incomplete).
 int DS_STREAM::abandon(DWORD lockedLength) {
     traceEvent(this, "cannot rewind its file: stopped");
+    refuse(Reason::fileNotRewound);
     soundBuffer->Unlock(lockedData, lockedLength, nullptr, 0);
     soundBuffer->Stop();
     closeWave();
     playing = 0;
     return 0;
+}
+
+int DS_STREAM::writeAgain() {
+    if (!waveFile)
+        refuse(Reason::nothingKept);
+    else if (playing ? writeFromListener() : primeFromStart()) {
+        bufferLoss.writtenAgain = true;
+        soundBuffer->SetCurrentPosition(0);
+        if (playing)
+            soundBuffer->Play(0, 0, DSBPLAY_LOOPING);
+        return 1;
+    }
+    keepRefusal();
+    dropSound();
+    return 0;
+}
+
+// The whole buffer from the data byte the listener was at, which then stands at its start: as a
+// Load leaves it, the stream's position held. The end of the data, and a loop seam, are met as a
+// refill meets them.
+int DS_STREAM::writeFromListener() {
+    if (!lockWholeBuffer())
+        return 0;
+    const DWORD unread = dataChunk.cksize;
+    if (!seekData())
+        return abandon(lockedBytes);
+    const DWORD at = listenerAt(dataChunk.cksize, unread);
+    wrapBytes += lastCursor;
+    lastCursor = 0;
+    endReached = 0;
+    if (!skipData(at))
+        return abandon(lockedBytes);
+    if (!fillLocked(0, lockedBytes))
+        return 0;
+    soundBuffer->Unlock(lockedData, lockedBytes, nullptr, 0);
+    return 1;
+}
+
+// The data byte under the cursor at the latest tick. A stream that does not loop has played as
+// many bytes of its data as its position counts. A looping one counts from a seam: it is found
+// back from the file's position by what the buffer held ahead of the cursor, from the cursor to
+// the end of the half refilled last. That is exact once the buffer holds data alone; in the
+// first pass of data shorter than the buffer it may be off by what lay beyond the data.
+DWORD DS_STREAM::listenerAt(DWORD dataBytes, DWORD unread) const {
+    if (!looping) {
+        const DWORD played = lastCursor + wrapBytes;
+        return played < dataBytes ? played : dataBytes;
+    }
+    if (!dataBytes)
+        return 0;
+    const DWORD ahead = (lastCursor < halfBytes ? 2 : 3) * halfBytes - lastCursor;
+    const DWORD written = dataBytes - unread;
+    return (written + dataBytes - ahead % dataBytes) % dataBytes;
 }
 
 // More than half a buffer played since the previous tick means the cursor went

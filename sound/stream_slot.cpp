@@ -41,7 +41,13 @@ int DS_STREAM::Play(int loop) {
         refuse(Reason::alreadyPlaying);
         return 0;
     }
-    if (!hasSound() || !answeredOk("Play", soundBuffer->Play(0, 0, DSBPLAY_LOOPING)))
+    if (!hasSound())
+        return 0;
+    HRESULT answer;
+    do
+        answer = soundBuffer->Play(0, 0, DSBPLAY_LOOPING);
+    while (cameBack("Play", answer));
+    if (!answeredOk("Play", answer))
         return 0;
     endReached = 0;
     playing = 1;
@@ -54,34 +60,61 @@ int DS_STREAM::Stop() {
         refuse(Reason::notPlaying);
         return 0;
     }
-    if (!succeeded("Stop", soundBuffer->Stop()) ||
-        !succeeded("SetCurrentPosition", soundBuffer->SetCurrentPosition(0)))
+    HRESULT answer;
+    do
+        answer = soundBuffer->Stop();
+    while (cameBack("Stop", answer));
+    if (!succeeded("Stop", answer))
+        return 0;
+    do
+        answer = soundBuffer->SetCurrentPosition(0);
+    while (cameBack("SetCurrentPosition", answer));
+    if (!succeeded("SetCurrentPosition", answer))
         return 0;
     // A slot left without a file (an Incomplete one) cannot be primed again;
     // it is stopped all the same, so that it can be loaded anew.
-    if (waveFile) {
-        if (!seekData()) {
-            refuse(Reason::fileNotRewound);
-            return 0;
-        }
-        if (!lockWholeBuffer())
-            return 0;
-        DWORD bytesRead;
-        if (!readData(lockedBytes, &bytesRead, lockedData)) {
-            unlockWholeBuffer();
-            return 0;
-        }
-        if (!succeeded("Unlock", soundBuffer->Unlock(lockedData, lockedBytes, nullptr, 0)))
-            return 0;
-    }
+    if (waveFile && !primeFromStart())
+        return 0;
     playing = 0;
     lastCursor = 0;
     wrapBytes = 0;
     return 1;
 }
 
+// The buffer holds the first buffer length of data again, the file stands behind it; beyond data
+// shorter than the buffer, the buffer keeps what it held.
+int DS_STREAM::primeFromStart() {
+    if (!seekData()) {
+        refuse(Reason::fileNotRewound);
+        return 0;
+    }
+    HRESULT locked;
+    do
+        locked = lockWhole();
+    while (cameBack("Lock", locked, false));
+    if (!succeeded("Lock", locked))
+        return 0;
+    DWORD bytesRead;
+    if (!readData(lockedBytes, &bytesRead, lockedData)) {
+        unlockWholeBuffer();
+        return 0;
+    }
+    return succeeded("Unlock", soundBuffer->Unlock(lockedData, lockedBytes, nullptr, 0));
+}
+
+const WAVEFORMATEX* DS_STREAM::keptFormat() {
+    return waveFile ? waveFormat : nullptr;
+}
+
+void DS_STREAM::dropSound() {
+    DS_STATIC::dropSound();
+    closeWave();
+    playing = 0;
+}
+
+// During an outage a stream that played keeps its flag and its position, without a buffer.
 DWORD DS_STREAM::GetPosition() {
-    if (!soundBuffer || !playing) {
+    if (!playing) {
         refuse(soundBuffer ? Reason::notPlaying : Reason::emptySlot);
         return 0;
     }
