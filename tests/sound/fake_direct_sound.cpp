@@ -68,6 +68,7 @@ extern "C" HRESULT WINAPI DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* out, 
     }
     // Counted up, not set: a device still held when a new one is made shows as a leak.
     ++fake->references;
+    ++fake->created;
     *out = fake;
     return result;
 }
@@ -236,6 +237,7 @@ HRESULT FakeBuffer::Unlock(LPVOID first, DWORD firstBytes, LPVOID second, DWORD 
 }
 
 HRESULT FakeBuffer::Restore() {
+    ++restores;
     HRESULT result = record("Restore", "Restore");
     if (!belongsToDevice())
         result = device.restoreWhenGone;

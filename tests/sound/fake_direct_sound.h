@@ -75,6 +75,7 @@ class FakeBuffer final : public IDirectSoundBuffer {
     // back.
     unsigned generation;
     bool lost = false;
+    int restores = 0; // Restore calls made
     DSBUFFERDESC desc;
     WAVEFORMATEX format{};
     std::vector<BYTE> bytes;
@@ -143,6 +144,7 @@ class FakeDirectSound final : public IDirectSound {
     void comeBack() { failuresLeft = 0; }
     bool gone = false;
     int failuresLeft = 0;
+    unsigned created = 0; // DirectSoundCreate calls that made a device
     unsigned generation = 1;
     HRESULT restoreWhenGone = DSERR_BUFFERLOST;
 

@@ -14,7 +14,9 @@ const LONG bufferBytes = MMIO_DEFAULTBUFFER;
 } // namespace
 
 struct MemoryWinmm::OpenFile {
-    const std::vector<BYTE>* image;
+    // Shared with the file's name: a file written anew while open is read on as it was, as a
+    // file replaced on disk while a program holds it open.
+    std::shared_ptr<const std::vector<BYTE>> image;
     char buffer[bufferBytes];
     // The buffer holds `valid` bytes of the file from bufferOffset on; the next one to hand out
     // is at `next`. The next refill reads from diskOffset.
@@ -39,7 +41,7 @@ MemoryWinmm::~MemoryWinmm() {
 }
 
 void MemoryWinmm::addFile(const std::string& name, std::vector<BYTE> image) {
-    images[name] = std::move(image);
+    images[name] = std::make_shared<const std::vector<BYTE>>(std::move(image));
 }
 
 void MemoryWinmm::script(MmioCall call, UINT skip, MmioMishap mishap, DWORD shortBytes) {
@@ -124,7 +126,7 @@ HMMIO MemoryWinmm::open(LPSTR name, LPMMIOINFO info, DWORD flags) {
     if (plan || image == images.end())
         return nullptr;
     auto file = std::make_unique<OpenFile>();
-    file->image = &image->second;
+    file->image = image->second;
     HMMIO handle = reinterpret_cast<HMMIO>(file.get());
     files[handle] = std::move(file);
     return handle;
@@ -278,5 +280,5 @@ void MemoryWinmm::clearBufferReads(HMMIO handle) {
 
 const std::vector<BYTE>* MemoryWinmm::imageOf(HMMIO handle) const {
     auto found = files.find(handle);
-    return found == files.end() ? nullptr : found->second->image;
+    return found == files.end() ? nullptr : found->second->image.get();
 }
