@@ -157,18 +157,21 @@ PLATFORM_SKIP_FRAMES = RATE // 10
 START_LOSS_FRAMES = RATE
 
 
-def check_order(segs, tag, length, looping, findings, first_gap=0):
+def check_order(segs, tag, length, looping, findings, first_gap=0, start=0):
     """Checks that a tagged sound of `length` frames was heard in order; returns its seams.
     `first_gap` frames of silence are expected at the first seam: the first pass of a stream
-    shorter than its buffer plays what lay beyond the data."""
+    shorter than its buffer plays what lay beyond the data. `start` is the frame it is heard
+    from: 0, or where it goes on after something broke it off."""
     data = [s for s in segs if s.kind == "data" and s.tag == tag]
     if not data:
         findings.error(f"sound {tag} was not heard at all")
         return 0
-    if data[0].first > START_LOSS_FRAMES:
-        findings.error(f"sound {tag} starts at frame {data[0].first}: its beginning is missing")
-    elif data[0].first > 0:
-        findings.note(f"sound {tag}: the first {data[0].first} frames were lost by the platform")
+    if data[0].first - start > START_LOSS_FRAMES or data[0].first < start:
+        findings.error(f"sound {tag} starts at frame {data[0].first}, not {start}: its beginning "
+                       "is missing")
+    elif data[0].first > start:
+        findings.note(f"sound {tag}: the first {data[0].first - start} frames were lost by the "
+                      "platform")
     seams = 0
     for a, b in zip(data, data[1:]):
         between = [s for s in segs if a.end <= s.start < b.start]
