@@ -232,13 +232,11 @@ class ProgramRun {
     void mishap(Input& in);
     void loss(Input& in);
 
-    // What each static slot's buffer must hold: its file's data when the buffer was written, at
-    // Load, after a Restore, or on a new device.
+    // Each static slot's buffer as it was written last, at Load, after a Restore or on a new
+    // device: then it must hold its file's data.
     struct Written {
         const FakeBuffer* buffer = nullptr;
         int restores = 0;
-        bool known = false;
-        Bytes data;
     };
 
     SoundRun run;
@@ -259,21 +257,17 @@ void ProgramRun::checkStaticSounds() {
             w = Written();
             continue;
         }
-        if (buffer != w.buffer || buffer->restores != w.restores) {
-            w.buffer = buffer;
-            w.restores = buffer->restores;
-            const auto file = files.find(slot.soundFile);
-            w.known = file != files.end();
-            if (w.known) {
-                const WaveReading reading = expectedReading(file->second);
-                w.known = reading.seeks;
-                w.data = reading.data(file->second);
-            }
-        }
-        if (w.known && !buffer->lost) {
-            EXPECT_TRUE(buffer->bytes == w.data)
-                << "static slot " << i << " holds other bytes than its file's data";
-        }
+        // A static buffer is written at Load, after a Restore and on a new device only.
+        if (buffer == w.buffer && buffer->restores == w.restores)
+            continue;
+        w.buffer = buffer;
+        w.restores = buffer->restores;
+        const auto file = files.find(slot.soundFile);
+        if (file == files.end() || buffer->lost)
+            continue;
+        const WaveReading reading = expectedReading(file->second);
+        EXPECT_TRUE(reading.seeks && buffer->bytes == reading.data(file->second))
+            << "static slot " << i << " holds other bytes than its file's data";
     }
 }
 
@@ -310,7 +304,8 @@ void ProgramRun::staticCall(UINT operation, Input& in) {
     const DWORD index = slotIndex(in);
     DS_STATIC* const slot = staticSlotReached(index);
     const SoundRun::Snapshot before = run.snapshot();
-    const LibrarySnapshot library = librarySnapshot(run.sound, false);
+    const LibrarySnapshot library =
+        deviceOutage ? librarySnapshot(run.sound, false) : LibrarySnapshot();
     const unsigned created = run.sound.created;
     const SlotExport call = static_cast<SlotExport>(operation);
     const bool outage = slot && deviceOutage;
@@ -371,7 +366,8 @@ void ProgramRun::streamCall(UINT operation, Input& in) {
     const DWORD index = slotIndex(in);
     DS_STREAM* const slot = streamSlotReached(index);
     const SoundRun::Snapshot before = run.snapshot();
-    const LibrarySnapshot library = librarySnapshot(run.sound, false);
+    const LibrarySnapshot library =
+        deviceOutage ? librarySnapshot(run.sound, false) : LibrarySnapshot();
     const unsigned created = run.sound.created;
     const SlotExport call =
         operation == 7 ? SlotExport::getPosition : static_cast<SlotExport>(operation);
