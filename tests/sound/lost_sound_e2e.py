@@ -184,16 +184,6 @@ CASES = {
 }
 
 
-def sound_env():
-    """The environment of this build's own sound server, started if needed."""
-    subprocess.run([os.path.join(SOURCE_DIR, "scripts/services"), "start", BUILD_DIR,
-                    os.environ["WINE_ARCH"], "sound"], check=True, timeout=900)
-    env = dict(os.environ)
-    env["XDG_RUNTIME_DIR"] = os.path.join(BUILD_DIR, "run", "xdg")
-    env["PULSE_SERVER"] = "unix:" + os.path.join(env["XDG_RUNTIME_DIR"], "pulse", "native")
-    return env
-
-
 def run_host(name, host, dll, work, record=True):
     """Runs the host on a case; answers (exit code, output, events, samples or None)."""
     shutil.rmtree(work, ignore_errors=True)
@@ -202,7 +192,7 @@ def run_host(name, host, dll, work, record=True):
         recording.write_wav(os.path.join(work, file), recording.encoded_frames(tag, frames))
     shutil.copy(host, work)
     shutil.copy(dll, work)
-    env = sound_env()
+    env = recording.sound_env(SOURCE_DIR, BUILD_DIR, os.environ["WINE_ARCH"])
     heard = os.path.join(work, "heard.wav")
     recorder = recording.Recorder(heard, env) if record else None
     try:
@@ -240,32 +230,11 @@ def run_once(name, host, dll, folder, attempt):
 
 
 def judge(name, host, dll):
-    """Runs a case up to three times, as the recorded-audio tests do; answers (exit code, the
-    measured figure of the passing run)."""
+    """Runs a case as the recorded-audio tests do; answers (exit code, the measured figure of the
+    run that passed)."""
     folder = os.path.join(BUILD_DIR, "tests", "sound", "lost", name)
-    places = []
-    for attempt in (1, 2, 3):
-        findings, output, measured = run_once(name, host, dll, folder, attempt)
-        for text in findings.notes:
-            print(f"[{name} attempt {attempt}] {text}")
-        for text, _ in findings.skips:
-            print(f"[{name} attempt {attempt}] platform skip: {text}")
-        for text in findings.errors:
-            print(f"[{name} attempt {attempt}] WRONG: {text}")
-        if findings.errors:
-            print(output)
-            return 1, None
-        if not findings.skips:
-            print(f"{name}: passed (attempt {attempt}); files in {folder}")
-            return 0, measured
-        places.append({where for _, where in findings.skips})
-    repeated = [a for a in places[0]
-                if all(any(recording.same_place(a, b) for b in later) for later in places[1:])]
-    if repeated:
-        print(f"{name}: the same skip in every attempt, at {repeated}")
-        return 1, None
-    print(f"{name}: passed; every attempt had platform skips, at different places")
-    return 0, measured
+    return recording.run_attempts(
+        name, folder, lambda attempt: run_once(name, host, dll, folder, attempt))
 
 
 def figures(host, dll):
