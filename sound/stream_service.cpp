@@ -20,9 +20,10 @@ void traceEvent(const DS_STREAM* slot, const char* text) {
     traceSlotEvent(SlotKind::streamSlot, static_cast<UINT>(slot - streamSlots), text);
 }
 
-// One slot's step of the tick, with a clean record of losses; false when the device went away,
-// which ends the tick.
+// One slot's step of the tick, with clean records of losses and reasons; false when the device
+// went away, which ends the tick.
 template <typename Step> bool slotStep(SlotKind kind, UINT slot, Step step) {
+    beginCall();
     beginLossRecord();
     step();
     return afterLoss(kind, slot);
