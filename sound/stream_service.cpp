@@ -7,8 +7,6 @@
 #include "settings.h"
 #include "stream_slot.h"
 
-#include <string.h>
-
 namespace {
 
 // For the trace: when the previous tick ran, and how long before this one.
@@ -108,130 +106,24 @@ int DS_STREAM::refillHalf(DWORD cursor) {
         cameBack("Lock", locked);
         return 0;
     }
-    if (!fillLocked(offset, length))
+    const bool endedBefore = endReached;
+    switch (fillLocked(offset, length)) {
+    case Fill::abandoned:
+        traceEvent(this, "end of its data, looping");
+        traceEvent(this, "cannot rewind its file: stopped");
         return 0;
+    case Fill::looped:
+        traceEvent(this, "end of its data, looping");
+        break;
+    case Fill::ended:
+        if (!endedBefore)
+            traceEvent(this, "end of its data, playing out");
+        break;
+    case Fill::whole:
+        break;
+    }
     soundBuffer->Unlock(lockedData, length, nullptr, 0);
     return 1;
-}
-
-// The locked region at `offset`, `length` bytes, from the file's position: at the end of the
-// data a looping stream goes on from the start, another fills the rest with silence and notes
-// where its data ended. 0 when the file cannot be rewound: the stream is abandoned.
-int DS_STREAM::fillLocked(DWORD offset, DWORD length) {
-    DWORD count;
-    readData(length, &count, lockedData);
-    if (count < length) {
-        if (looping) {
-            // Data shorter than the half is written as often as it fits, so
-            // that the loop repeats back to back: a rewind and a read, and
-            // when that whole pass ends before the half does, copies of it.
-            // Data that reads as nothing after a rewind leaves the rest of
-            // the half alone.
-            traceEvent(this, "end of its data, looping");
-            if (!seekData())
-                return abandon(length);
-            DWORD passBytes;
-            readData(length - count, &passBytes, lockedData + count);
-            if (passBytes != 0 && count + passBytes < length &&
-                !repeatPass(count, count + passBytes, length))
-                return abandon(length);
-            wrapBytes = 0;
-        } else {
-            if (!endReached)
-                traceEvent(this, "end of its data, playing out");
-            endReached = 1;
-            endAfterWrap = offset == 0;
-            endOffset = offset + count;
-            memset(lockedData + count, silence, length - count);
-        }
-    }
-    return 1;
-}
-
-// The locked half after end repeats the whole pass of the data that lies at
-// [start, end), and the file is left where reading those bytes would have left
-// it. Rewinding the file for each pass instead would cost a tick millions of
-// rewinds when a few bytes of data loop through a half of megabytes.
-int DS_STREAM::repeatPass(DWORD start, DWORD end, DWORD length) {
-    const DWORD pass = end - start;
-    for (DWORD filled = end; filled < length;) {
-        DWORD run = filled - start;
-        if (run > length - filled)
-            run = length - filled;
-        memcpy(lockedData + filled, lockedData + start, run);
-        filled += run;
-    }
-    // How far into the data the last copy ended; one that ended with a pass
-    // leaves the file at the end of the data, where the next tick rewinds.
-    DWORD into = (length - start) % pass;
-    if (into == 0)
-        into = pass;
-    return seekData() && skipData(into);
-}
-
-// A file that cannot be rewound ends the stream: the slot keeps its buffer,
-// stopped, and no file (Incomplete).
-int DS_STREAM::abandon(DWORD lockedLength) {
-    traceEvent(this, "cannot rewind its file: stopped");
-    refuse(Reason::fileNotRewound);
-    soundBuffer->Unlock(lockedData, lockedLength, nullptr, 0);
-    soundBuffer->Stop();
-    closeWave();
-    playing = 0;
-    return 0;
-}
-
-int DS_STREAM::writeAgain() {
-    if (!waveFile)
-        refuse(Reason::nothingKept);
-    else if (playing ? writeFromListener() : primeFromStart()) {
-        bufferLoss.writtenAgain = true;
-        soundBuffer->SetCurrentPosition(0);
-        if (playing)
-            soundBuffer->Play(0, 0, DSBPLAY_LOOPING);
-        return 1;
-    }
-    keepRefusal();
-    dropSound();
-    return 0;
-}
-
-// The whole buffer from the data byte the listener was at, which then stands at its start: as a
-// Load leaves it, the stream's position held. The end of the data, and a loop seam, are met as a
-// refill meets them.
-int DS_STREAM::writeFromListener() {
-    if (!lockWholeBuffer())
-        return 0;
-    const DWORD unread = dataChunk.cksize;
-    if (!seekData())
-        return abandon(lockedBytes);
-    const DWORD at = listenerAt(dataChunk.cksize, unread);
-    wrapBytes += lastCursor;
-    lastCursor = 0;
-    endReached = 0;
-    if (!skipData(at))
-        return abandon(lockedBytes);
-    if (!fillLocked(0, lockedBytes))
-        return 0;
-    soundBuffer->Unlock(lockedData, lockedBytes, nullptr, 0);
-    return 1;
-}
-
-// The data byte under the cursor at the latest tick. A stream that does not loop has played as
-// many bytes of its data as its position counts. A looping one counts from a seam: it is found
-// back from the file's position by what the buffer held ahead of the cursor, from the cursor to
-// the end of the half refilled last. That is exact once the buffer holds data alone; in the
-// first pass of data shorter than the buffer it may be off by what lay beyond the data.
-DWORD DS_STREAM::listenerAt(DWORD dataBytes, DWORD unread) const {
-    if (!looping) {
-        const DWORD played = lastCursor + wrapBytes;
-        return played < dataBytes ? played : dataBytes;
-    }
-    if (!dataBytes)
-        return 0;
-    const DWORD ahead = (lastCursor < halfBytes ? 2 : 3) * halfBytes - lastCursor;
-    const DWORD written = dataBytes - unread;
-    return (written + dataBytes - ahead % dataBytes) % dataBytes;
 }
 
 // More than half a buffer played since the previous tick means the cursor went
