@@ -7,6 +7,12 @@
 #include <dsound.h>
 #include <mmsystem.h>
 
+// The I/O buffer WinMM reads a wave file through, in bytes (WinMM's default is 8 KB). A stream
+// refill reads half a buffer, a second of sound with the defaults: in pieces of this size that
+// is six reads from the file rather than twenty-two. Every open stream keeps one; a larger one
+// made short static Loads slower.
+const LONG waveIoBufferBytes = 32 * 1024;
+
 class DS_STATIC {
   public:
     DS_STATIC();
