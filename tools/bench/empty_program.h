@@ -1,6 +1,6 @@
-// EMPTY.EXE for the launcher benchmark: a GUI program that imports what booklaunch.exe imports
-// and ends at once, so that one process start of the platform can be told apart from the
-// launcher's own work.
+// EMPTY.EXE for the launcher benchmark: a GUI program that imports what booklaunch.exe imports,
+// tells the bench that it has started as the stand-in runtime does, and ends, so that one
+// process start of the platform can be told apart from the launcher's own work.
 #pragma once
 
 #include <windows.h>

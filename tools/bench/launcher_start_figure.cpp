@@ -13,9 +13,8 @@ struct StartTiming {
     DWORD exitCode; // of the process started here
 };
 
-// Starts `commandLine` and waits for the stand-in runtime to signal `ready` (when given: the
-// empty program signals nothing), then for the started process to end, so that no run overlaps
-// the next.
+// Starts `commandLine` and waits for the stand-in runtime or the empty program to signal
+// `ready`, then for the started process to end, so that no run overlaps the next.
 StartTiming timeStart(std::string commandLine, HANDLE ready) {
     StartTiming timing = {0, 0, false, 0xFFFFFFFF};
     STARTUPINFOA startup = {};
@@ -25,7 +24,7 @@ StartTiming timeStart(std::string commandLine, HANDLE ready) {
     if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process))
         return timing;
-    timing.signalled = !ready || WaitForSingleObject(ready, kStartLimitMs) == WAIT_OBJECT_0;
+    timing.signalled = WaitForSingleObject(ready, kStartLimitMs) == WAIT_OBJECT_0;
     timing.seconds = secondsSince(start);
     if (WaitForSingleObject(process.hProcess, kStartLimitMs) == WAIT_OBJECT_0)
         GetExitCodeProcess(process.hProcess, &timing.exitCode);
@@ -64,24 +63,29 @@ void measureLauncherStart(BenchContext& context) {
     // The runtime started directly gets the command line the launcher would give it.
     const std::string direct = quoted(runtime) + " " + quoted(launcher) + " ";
     const std::string viaLauncher = quoted(launcher);
-    std::vector<double> directTimes, launcherTimes, emptyTimes, directLifetimes, launcherLifetimes;
+    std::vector<double> directTimes, launcherTimes, emptyTimes, emptyLifetimes, directLifetimes,
+        launcherLifetimes;
     bool ok = ready != nullptr;
     // The first round only warms the file cache and the loader.
     for (int rep = 0; ok && rep <= 2 * kRepetitions; ++rep) {
         StartTiming d = timeStart(direct, ready);
         StartTiming l = timeStart(viaLauncher, ready);
-        StartTiming e = timeStart(quoted(empty), nullptr);
-        ok = d.signalled && l.signalled && d.exitCode == 0 && l.exitCode == 0 && e.exitCode == 0;
+        StartTiming e = timeStart(quoted(empty), ready);
+        ok = d.signalled && l.signalled && e.signalled && d.exitCode == 0 && l.exitCode == 0 &&
+             e.exitCode == 0;
         if (!ok)
-            context.report.note(
-                "Launcher: a start failed (runtime signalled " + std::to_string(d.signalled) +
-                ", exit " + std::to_string(d.exitCode) + "; launcher path signalled " +
-                std::to_string(l.signalled) + ", launcher exit " + std::to_string(l.exitCode) +
-                "; empty program exit " + std::to_string(e.exitCode) + "); no figure.");
+            context.report.note("Launcher: a start failed (signalled and exit code of the "
+                                "runtime started directly " +
+                                std::to_string(d.signalled) + " " + std::to_string(d.exitCode) +
+                                ", of the launcher " + std::to_string(l.signalled) + " " +
+                                std::to_string(l.exitCode) + ", of the empty program " +
+                                std::to_string(e.signalled) + " " + std::to_string(e.exitCode) +
+                                "); no figure.");
         if (ok && rep > 0) {
             directTimes.push_back(d.seconds);
             launcherTimes.push_back(l.seconds);
-            emptyTimes.push_back(e.lifetime);
+            emptyTimes.push_back(e.seconds);
+            emptyLifetimes.push_back(e.lifetime);
             directLifetimes.push_back(d.lifetime);
             launcherLifetimes.push_back(l.lifetime);
         }
@@ -92,23 +96,23 @@ void measureLauncherStart(BenchContext& context) {
     if (!ok)
         return;
     const double via = median(launcherTimes), directStart = median(directTimes);
-    const double emptyRun = median(emptyTimes);
-    // The launcher's path is one process start more than the direct one; the empty program is
-    // the cheapest such start, so the two together are what no launcher can go below.
-    const double floor = directStart + emptyRun;
+    const double emptyStart = median(emptyTimes);
+    // The launcher's path is one process start more than the direct one; the empty program's
+    // start is the cheapest such start, so the two together are what no launcher can go below.
+    const double floor = directStart + emptyStart;
     context.report.add(
         {"Start to runtime start through booklaunch.exe", formatMilliseconds(via),
-         "empty program's whole run plus the runtime started directly " + formatMilliseconds(floor),
+         "empty program started, then the runtime started directly " + formatMilliseconds(floor),
          timesItsTime(via, floor), "runtime started directly " + formatMilliseconds(directStart),
          timesItsTime(via, directStart), "none set (ratio reported)", "-"});
     context.report.note(
         "Launcher: the empty program (EMPTY.EXE: a GUI program that imports what booklaunch.exe "
-        "imports and ends at once) runs " +
-        formatMilliseconds(emptyRun) + " from CreateProcessA to its end; beyond that and the " +
-        "direct start, the launcher's own work comes to " + formatMilliseconds(via - floor) +
-        ". From start to end (exit code 0) the launcher " + "process takes " +
-        formatMilliseconds(median(launcherLifetimes)) +
-        " and the stand-in runtime started directly " +
-        formatMilliseconds(median(directLifetimes)) + " (medians of " +
+        "imports, and the three calls it signals with, as the stand-in runtime does) signals " +
+        formatMilliseconds(emptyStart) + " after CreateProcessA and has ended after " +
+        formatMilliseconds(median(emptyLifetimes)) + "; beyond its start and the direct one, the " +
+        "launcher's own work comes to " + formatNumber((via - floor) * 1000, 2) +
+        " ms. From start to end (exit code 0) the launcher process takes " +
+        formatMilliseconds(median(launcherLifetimes)) + " and the stand-in runtime started " +
+        "directly " + formatMilliseconds(median(directLifetimes)) + " (medians of " +
         std::to_string(launcherLifetimes.size()) + ").");
 }
