@@ -47,25 +47,21 @@ IDirectSoundBuffer* FloorDevice::createBuffer(DWORD bytes, DWORD flags) {
     return buffer;
 }
 
-LoadFloorTimes timeLoadFloor(FloorDevice& device, const std::string& path, DWORD dataOffset,
-                             DWORD dataBytes, DWORD flags, unsigned char* target) {
-    LoadFloorTimes times = {-1, -1};
+double timeBufferFill(FloorDevice& device, DWORD bytes, DWORD flags, const unsigned char* source) {
     long long start = clockTicks();
-    if (readFileAt(path, dataOffset, target, dataBytes) == dataBytes)
-        times.read = secondsSince(start);
-    start = clockTicks();
-    IDirectSoundBuffer* buffer = device.createBuffer(dataBytes, flags);
+    IDirectSoundBuffer* buffer = device.createBuffer(bytes, flags);
     void* data = nullptr;
     DWORD locked = 0;
+    double seconds = -1;
     if (buffer &&
         SUCCEEDED(buffer->Lock(0, 0, &data, &locked, nullptr, nullptr, DSBLOCK_ENTIREBUFFER))) {
-        copyBytes(data, target, locked);
-        if (SUCCEEDED(buffer->Unlock(data, locked, nullptr, 0)) && locked == dataBytes)
-            times.buffer = secondsSince(start);
+        copyBytes(data, source, locked);
+        if (SUCCEEDED(buffer->Unlock(data, locked, nullptr, 0)) && locked == bytes)
+            seconds = secondsSince(start);
     }
     if (buffer)
         buffer->Release();
-    return times;
+    return seconds;
 }
 
 RefillFloor::RefillFloor(const std::vector<unsigned char>& image, DWORD halfBytes)

@@ -25,16 +25,10 @@ class FloorDevice {
     IDirectSound* device_ = nullptr;
 };
 
-// The floor of a static Load of `path`, in its two parts, each timed on its own: one ReadFile
-// of the data from `dataOffset` on into `target` (memory already touched; the file opened and
-// closed), then a buffer of `dataBytes` created with `flags`, locked whole, filled by a copy from
-// `target` and unlocked (and released after the time is taken). A part that failed is negative.
-struct LoadFloorTimes {
-    double read;
-    double buffer;
-};
-LoadFloorTimes timeLoadFloor(FloorDevice& device, const std::string& path, DWORD dataOffset,
-                             DWORD dataBytes, DWORD flags, unsigned char* target);
+// The buffer's part of a static Load's floor: a buffer of `bytes` created with `flags`, locked
+// whole, filled by a copy from `source` and unlocked (and released after the time is taken). The
+// seconds, or a negative number on failure. The floor's other part is one ReadFile of the file.
+double timeBufferFill(FloorDevice& device, DWORD bytes, DWORD flags, const unsigned char* source);
 
 // The floor of a stream refill. A buffer of the stream's length, format and flags plays looped;
 // each sample asks for its play cursor, locks the half the cursor has left, copies as many bytes

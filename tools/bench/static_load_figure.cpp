@@ -14,30 +14,27 @@ constexpr DWORD kShortFrames = 22050;
 
 struct LoadTimes {
     std::vector<double> load;
-    std::vector<double> wholeRead; // the old baseline: one ReadFile of the whole file
-    std::vector<double> floor;     // the sum of its two parts:
-    std::vector<double> dataRead;  // one ReadFile of the data chunk
-    std::vector<double> buffer;    // the buffer created, locked, filled and unlocked
+    std::vector<double> read;   // one ReadFile of the whole file: the old baseline
+    std::vector<double> buffer; // the buffer created, locked, filled and unlocked
+    std::vector<double> floor;  // the two together
 };
 
-// One repetition on `path`: the old baseline, the Load and its floor. False when any of them
-// failed.
+// One repetition on `path`: the ReadFile, the Load, and the buffer's part of the floor, filled
+// from what the ReadFile read. False when any of them failed.
 bool timeOnce(BenchContext& context, FloorDevice& device, const std::string& path, DWORD fileBytes,
               DWORD flags, std::vector<unsigned char>& target, LoadTimes& t) {
     MixdeckLibrary& m = context.mixdeck;
     long long start = clockTicks();
     const DWORD read = readWholeFile(path, target.data(), fileBytes);
-    t.wholeRead.push_back(secondsSince(start));
+    t.read.push_back(secondsSince(start));
     start = clockTicks();
     const bool loaded = m.staticLoad(path.c_str(), 0) != 0;
     t.load.push_back(secondsSince(start));
     m.staticLoad("", 0);
-    const LoadFloorTimes floor = timeLoadFloor(device, path, kWaveHeaderBytes,
-                                               fileBytes - kWaveHeaderBytes, flags, target.data());
-    t.dataRead.push_back(floor.read);
-    t.buffer.push_back(floor.buffer);
-    t.floor.push_back(floor.read + floor.buffer);
-    return loaded && read == fileBytes && floor.read >= 0 && floor.buffer >= 0;
+    t.buffer.push_back(timeBufferFill(device, fileBytes - kWaveHeaderBytes, flags,
+                                      target.data() + kWaveHeaderBytes));
+    t.floor.push_back(t.read.back() + t.buffer.back());
+    return loaded && read == fileBytes && t.buffer.back() >= 0;
 }
 
 double megabytesPerSecond(size_t bytes, double seconds) {
@@ -67,12 +64,11 @@ bool measureFile(BenchContext& context, const std::string& label, const std::str
         context.report.note("Static Load of " + path + ": a repetition failed; no figure.");
         return false;
     }
-    const double load = median(t.load), floor = median(t.floor), read = median(t.wholeRead);
+    const double load = median(t.load), floor = median(t.floor), read = median(t.read);
     context.report.add(
         {label + " (" + formatNumber(bytes / 1e6, bytes < 1e6 ? 3 : 1) + " MB WAV)",
          "dsStaticLoad " + withThroughput(load, bytes),
-         "one ReadFile of the data, then the buffer created, locked, filled by a copy, "
-         "unlocked " +
+         "one ReadFile of the file, then the buffer created, locked, filled by a copy, unlocked " +
              withThroughput(floor, bytes),
          ofItsThroughput(floor, load), "one ReadFile of the file " + withThroughput(read, bytes),
          ofItsThroughput(read, load), ">= 0.9 of the ReadFile's throughput",
@@ -129,8 +125,7 @@ void measureStaticLoad(BenchContext& context) {
     if (loaded && measureFile(context, "Static Load throughput", context.wavePath, flagsUsed,
                               kRepetitions, target, large))
         context.report.note("Static Load of the large file, where its time goes (medians): the "
-                            "floor's ReadFile " +
-                            formatMilliseconds(median(large.dataRead)) + " and its buffer " +
+                            "floor's buffer " +
                             formatMilliseconds(median(large.buffer)) + "; " +
                             mmioNote(context, target) + ".");
     const std::string shortPath = context.folder + "bench-short.wav";
