@@ -179,8 +179,7 @@ std::vector<std::string> filesIn(const std::string& folder) {
         pattern.back() != L':')
         pattern += L'\\';
     pattern = systemPath(pattern + L'*');
-    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                           FindExSearchNameMatch, nullptr, 0);
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         if (GetLastError() == ERROR_FILE_NOT_FOUND)
             return names;
