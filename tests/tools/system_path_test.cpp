@@ -13,6 +13,13 @@ namespace {
 using bookbind::longPathForm;
 using bookbind::systemPath;
 
+// A name, what is given, and the form that must come of it.
+struct Case {
+    const char* name;
+    std::wstring given;
+    std::wstring expected;
+};
+
 // A folder path of exactly `length` characters on drive C:.
 std::wstring driveFolder(std::size_t length) {
     std::wstring path = L"C:\\";
@@ -23,11 +30,7 @@ std::wstring driveFolder(std::size_t length) {
 }
 
 TEST(LongPathForm, EachKindOfFullPath) {
-    const struct Case {
-        const char* name;
-        std::wstring full;
-        std::wstring expected;
-    } cases[] = {
+    const Case cases[] = {
         {"drive", L"C:\\Books\\TOUR.EXE", L"\\\\?\\C:\\Books\\TOUR.EXE"},
         {"share", L"\\\\server\\books\\TOUR.EXE", L"\\\\?\\UNC\\server\\books\\TOUR.EXE"},
         {"already behind the prefix", L"\\\\?\\C:\\Books\\TOUR.EXE", L"\\\\?\\C:\\Books\\TOUR.EXE"},
@@ -37,7 +40,7 @@ TEST(LongPathForm, EachKindOfFullPath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(longPathForm(c.full), c.expected);
+        EXPECT_EQ(longPathForm(c.given), c.expected);
     }
 }
 
@@ -48,11 +51,7 @@ TEST(SystemPath, OnlyPathsPastMaxPathGoBehindThePrefix) {
     if (here.back() != L'\\')
         here += L'\\';
     const std::wstring longName(300 - here.size(), L'n');
-    const struct Case {
-        const char* name;
-        std::wstring path;
-        std::wstring expected;
-    } cases[] = {
+    const Case cases[] = {
         {"a name alone", L"TOUR.EXE", L"TOUR.EXE"},
         {"relative, as given", L"books/../TOUR.EXE", L"books/../TOUR.EXE"},
         {"259 characters", driveFolder(259), driveFolder(259)},
@@ -67,7 +66,7 @@ TEST(SystemPath, OnlyPathsPastMaxPathGoBehindThePrefix) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(systemPath(c.path), c.expected);
+        EXPECT_EQ(systemPath(c.given), c.expected);
     }
 }
 
