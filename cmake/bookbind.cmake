@@ -23,6 +23,9 @@ set(BOOKBIND_LIBRARY_SOURCES
     ${BOOKBIND_DIR}/resource_directory.cpp
     ${BOOKBIND_DIR}/resource_section.cpp
     ${BOOKBIND_DIR}/string_table.cpp
+    ${BOOKBIND_DIR}/system_files_host.cpp
+    ${BOOKBIND_DIR}/system_files_windows.cpp
+    ${BOOKBIND_DIR}/system_path.cpp
     ${BOOKBIND_DIR}/text_encoding.cpp
     ${BOOKBIND_DIR}/version_block.cpp
     ${BOOKBIND_REFHOST_DIR}/book_archive.cpp
@@ -45,6 +48,8 @@ set(BOOKBIND_HEADERS
     ${BOOKBIND_DIR}/resource_directory.hpp
     ${BOOKBIND_DIR}/resource_section.hpp
     ${BOOKBIND_DIR}/string_table.hpp
+    ${BOOKBIND_DIR}/system_files.hpp
+    ${BOOKBIND_DIR}/system_path.hpp
     ${BOOKBIND_DIR}/text_encoding.hpp
     ${BOOKBIND_DIR}/version_block.hpp
     ${BOOKBIND_LAUNCHER_DIR}/loaded_strings.h
