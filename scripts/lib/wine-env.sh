@@ -7,8 +7,9 @@
 # WINE_PREFIX_TEMPLATE_WIN32 / _WIN64: an archive of a fresh prefix of that
 # architecture; a new prefix is then a copy of it instead of a wineboot.
 
+wine_env_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=progress.sh
-. "$(dirname "${BASH_SOURCE[0]}")/progress.sh"
+. "$wine_env_lib/progress.sh"
 
 mkdir -p "${1:?build folder}"
 build_dir=$(cd "$1" && pwd)
@@ -45,7 +46,7 @@ _locked() { # run "$@" while holding the build's service lock
 _alive() { [ -f "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null; }
 
 _start_prefix() {
-    if [ "$WINEARCH" = win32 ] && ! "$wine_loader" --version >/dev/null 2>&1; then
+    if [ "$WINEARCH" = win32 ] && ! "$wine_env_lib/native-32-bit"; then
         echo "wine-env: this machine cannot execute 32-bit programs; run 32-bit Windows" \
             "programs and the win32 tree's Wine tests through scripts/run32" >&2
         return 1
