@@ -6,82 +6,17 @@ under Wine (WINE_RUN) and compared with the host binder.
 """
 
 import os
-import shlex
 import shutil
-import subprocess
 import sys
-import tempfile
 import unittest
 
+import binder_fixture
 import pe_layout
+from binder_fixture import BinderCase, run_bookbind, run_windows_bookbind
 
-BOOKBIND = None
-LAUNCHER = None
-WINDOWS_BOOKBIND = None
-
-
-def run_bookbind(*args):
-    return subprocess.run([BOOKBIND, *args], capture_output=True, text=True, timeout=60)
-
-
-def windows_path(path):
-    """The name under which Wine's drive Z: shows a host path."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def run_windows(program, *args, encoding="utf-8"):
-    """Runs a Windows program under Wine; its output decoded from `encoding`."""
-    # Output goes through files: Wine's service processes inherit pipes and keep
-    # them open long after the program has ended. Wine needs a UTF-8 host locale
-    # to pass non-ASCII arguments through.
-    wine = shlex.split(os.environ["WINE_RUN"])
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        result = subprocess.run([*wine, program, *args], stdout=out, stderr=err, timeout=90,
-                                env={**os.environ, "WINE_RUN_TIMEOUT": "60", "LC_ALL": "C.UTF-8"})
-        out.seek(0)
-        err.seek(0)
-        result.stdout = out.read().decode(encoding)
-        result.stderr = err.read().decode(encoding)
-    return result
-
-
-def run_windows_bookbind(*args, encoding="utf-8"):
-    return run_windows(WINDOWS_BOOKBIND, *args, encoding=encoding)
-
-
-class BinderCase(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="bookbind-test-")
-        self.addCleanup(shutil.rmtree, self.dir)
-        self.launcher = self.place("booklaunch.exe", self.read(LAUNCHER))
-        # More than one read buffer of the binder, and of odd length.
-        self.book = self.place("tour.book", bytes(range(256)) * 600 + b"odd")
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def place(self, name, data):
-        path = self.path(name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return path
-
-    def read(self, path):
-        with open(path, "rb") as f:
-            return f.read()
-
-    def assert_refused(self, result, message):
-        self.assertEqual(result.returncode, 1, result.stderr)
-        self.assertIn(message, result.stderr)
-
-    def assert_folder_holds(self, *names):
-        self.assertEqual(sorted(os.listdir(self.dir)), sorted(names))
-
-    def assert_finished_layout(self, data, launcher_length):
-        pe = pe_layout.load(data)
-        self.assertEqual(pe_layout.book_location(pe, data), launcher_length)
-        self.assertEqual(pe_layout.sections_end(pe), launcher_length)
-        self.assertTrue(pe_layout.checksum_ok(pe), "header checksum does not match the file")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from packed_book import packed  # noqa: E402
+from wine_programs import windows_path  # noqa: E402
 
 
 class Bind(BinderCase):
@@ -336,14 +271,6 @@ class Bind(BinderCase):
         self.assertEqual(self.read(again), self.read(self.book))
 
 
-def packed(*entries):
-    """The packed book the runtime reads: (name, bytes) pairs, the script first."""
-    book = b"VLBOOK 1\n"
-    for name, data in entries:
-        book += f"entry {name} {len(data)}\n".encode() + data + b"\n"
-    return book + b"end\n"
-
-
 class Pack(BinderCase):
     SCRIPT = (b"# the sample\r\ninit\r\nexpect 1\r\nstatic.load 0 EFFECT.WAV\r\n"
               b"stream.load 0 \"music.wav\"\r\nstream.play 0 0\r\nstatic.load 1 effect.wav\r\n"
@@ -535,10 +462,10 @@ class WindowsBinder(BinderCase):
 
 
 if __name__ == "__main__":
-    BOOKBIND, LAUNCHER = sys.argv[1], sys.argv[2]
+    binder_fixture.BOOKBIND, binder_fixture.LAUNCHER = sys.argv[1], sys.argv[2]
     rest = sys.argv[3:]
     if rest[:1] == ["--windows"]:
-        WINDOWS_BOOKBIND, rest = rest[1], rest[2:] or ["WindowsBinder"]
+        binder_fixture.WINDOWS_BOOKBIND, rest = rest[1], rest[2:] or ["WindowsBinder"]
     else:
         del WindowsBinder
     unittest.main(argv=[sys.argv[0], *rest])
