@@ -7,6 +7,7 @@ Needs WINE_RUN and BUILD_DIR (set by add_wine_test) and a display for the messag
 case works below C:\\e2e, in the build's own prefix, and removes what it put into the registry,
 the Windows folder and the profile. The programs below are set by the test that uses this.
 """
+
 import glob
 import os
 import re
