@@ -12,10 +12,13 @@ import struct
 import sys
 import unittest
 
-import bookbind_test
+import binder_fixture
 import icon_files
 import pe_layout
-from bookbind_test import BinderCase, run_bookbind, run_windows, run_windows_bookbind, windows_path
+from binder_fixture import BinderCase, run_bookbind, run_windows, run_windows_bookbind
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from wine_programs import windows_path  # noqa: E402
 
 READ_RESOURCES = None
 
@@ -512,10 +515,10 @@ class WindowsReadBack(IdentityCase):
 
 
 if __name__ == "__main__":
-    bookbind_test.BOOKBIND, bookbind_test.LAUNCHER = sys.argv[1], sys.argv[2]
+    binder_fixture.BOOKBIND, binder_fixture.LAUNCHER = sys.argv[1], sys.argv[2]
     rest = sys.argv[3:]
     if rest[:1] == ["--windows"]:
-        bookbind_test.WINDOWS_BOOKBIND, READ_RESOURCES = rest[1], rest[2]
+        binder_fixture.WINDOWS_BOOKBIND, READ_RESOURCES = rest[1], rest[2]
         rest = rest[3:] or ["WindowsReadBack"]
     else:
         del WindowsReadBack

@@ -6,130 +6,18 @@ under Wine (WINE_RUN) and compared with the host binder.
 """
 
 import os
-import pty
-import re
-import select
-import shlex
 import shutil
-import subprocess
 import sys
-import tempfile
 import unittest
 
+import binder_fixture
 import pe_layout
+from binder_fixture import (BinderCase, run_bookbind, run_windows_bookbind,
+                            run_windows_on_console, shown_in_code_page)
 
-BOOKBIND = None
-LAUNCHER = None
-WINDOWS_BOOKBIND = None
-
-
-def run_bookbind(*args):
-    return subprocess.run([BOOKBIND, *args], capture_output=True, text=True, timeout=60)
-
-
-def windows_path(path):
-    """The name under which Wine's drive Z: shows a host path."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def run_windows(program, *args, encoding="utf-8"):
-    """Runs a Windows program under Wine; its output decoded from `encoding`."""
-    # Output goes through files: Wine's service processes inherit pipes and keep
-    # them open long after the program has ended. Wine needs a UTF-8 host locale
-    # to pass non-ASCII arguments through.
-    wine = shlex.split(os.environ["WINE_RUN"])
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        result = subprocess.run([*wine, program, *args], stdout=out, stderr=err, timeout=90,
-                                env={**os.environ, "WINE_RUN_TIMEOUT": "60", "LC_ALL": "C.UTF-8"})
-        out.seek(0)
-        err.seek(0)
-        result.stdout = out.read().decode(encoding)
-        result.stderr = err.read().decode(encoding)
-    return result
-
-
-def run_windows_bookbind(*args, encoding="utf-8"):
-    return run_windows(WINDOWS_BOOKBIND, *args, encoding=encoding)
-
-
-def run_windows_on_console(program, *args):
-    """What a Windows program shows on a console: Wine gives one to a program whose output is a
-    terminal, and draws it there in UTF-8. Cursor movements are taken out; each "erase, one
-    to the right" is how it draws a blank."""
-    wine = shlex.split(os.environ["WINE_RUN"])
-    master, slave = pty.openpty()
-    process = subprocess.Popen([*wine, program, *args], stdin=slave, stdout=slave, stderr=slave,
-                               env={**os.environ, "WINE_RUN_TIMEOUT": "60", "LC_ALL": "C.UTF-8"})
-    os.close(slave)
-    drawn = b""
-    try:
-        while True:
-            ready, _, _ = select.select([master], [], [], 90)
-            if not ready:
-                raise AssertionError(f"no end of output: {drawn!r}")
-            try:
-                piece = os.read(master, 65536)
-            except OSError:  # the terminal's far end closed
-                break
-            if not piece:
-                break
-            drawn += piece
-        process.wait(timeout=30)
-    finally:
-        os.close(master)
-        if process.poll() is None:
-            process.kill()
-            process.wait()
-    text = drawn.decode("utf-8").replace("\x1b[K\x1b[1C", " ")
-    return process.returncode, re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text).replace("\r", "")
-
-
-def shown_in_code_page(text, code_page="cp1252"):
-    """Text as the Windows binder writes it to a file or pipe: in the ANSI code page (Wine's, with
-    a UTF-8 host locale, is 1252), each character it cannot spell as <U+XXXX>."""
-    shown = ""
-    for c in text:
-        try:
-            c.encode(code_page)
-            shown += c
-        except UnicodeEncodeError:
-            shown += f"<U+{ord(c):04X}>"
-    return shown
-
-
-class BinderCase(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="bookbind-test-")
-        self.addCleanup(shutil.rmtree, self.dir)
-        self.launcher = self.place("booklaunch.exe", self.read(LAUNCHER))
-        # More than one read buffer of the binder, and of odd length.
-        self.book = self.place("tour.book", bytes(range(256)) * 600 + b"odd")
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def place(self, name, data):
-        path = self.path(name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return path
-
-    def read(self, path):
-        with open(path, "rb") as f:
-            return f.read()
-
-    def assert_refused(self, result, message):
-        self.assertEqual(result.returncode, 1, result.stderr)
-        self.assertIn(message, result.stderr)
-
-    def assert_folder_holds(self, *names):
-        self.assertEqual(sorted(os.listdir(self.dir)), sorted(names))
-
-    def assert_finished_layout(self, data, launcher_length):
-        pe = pe_layout.load(data)
-        self.assertEqual(pe_layout.book_location(pe, data), launcher_length)
-        self.assertEqual(pe_layout.sections_end(pe), launcher_length)
-        self.assertTrue(pe_layout.checksum_ok(pe), "header checksum does not match the file")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from packed_book import packed  # noqa: E402
+from wine_programs import windows_path  # noqa: E402
 
 
 class Bind(BinderCase):
@@ -382,14 +270,6 @@ class Bind(BinderCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stdout, line)
         self.assertEqual(self.read(again), self.read(self.book))
-
-
-def packed(*entries):
-    """The packed book the runtime reads: (name, bytes) pairs, the script first."""
-    book = b"VLBOOK 1\n"
-    for name, data in entries:
-        book += f"entry {name} {len(data)}\n".encode() + data + b"\n"
-    return book + b"end\n"
 
 
 class Pack(BinderCase):
@@ -681,13 +561,14 @@ class WindowsBinder(BinderCase):
         folder = os.path.join(self.dir, "Книги")
         os.mkdir(folder)
         out = windows_path(os.path.join(folder, "Экскурсия.exe"))
-        code, shown = run_windows_on_console(WINDOWS_BOOKBIND, "bind", windows_path(self.launcher),
-                                             windows_path(self.book), out)
+        code, shown = run_windows_on_console(binder_fixture.WINDOWS_BOOKBIND, "bind",
+                                             windows_path(self.launcher), windows_path(self.book),
+                                             out)
         self.assertEqual(code, 0, shown)
         self.assertIn(f"wrote {out} (", shown)
         missing = windows_path(os.path.join(folder, "нет.book"))
-        code, shown = run_windows_on_console(WINDOWS_BOOKBIND, "bind", windows_path(self.launcher),
-                                             missing, out)
+        code, shown = run_windows_on_console(binder_fixture.WINDOWS_BOOKBIND, "bind",
+                                             windows_path(self.launcher), missing, out)
         self.assertEqual(code, 1, shown)
         self.assertIn(f"bookbind: cannot open {missing}: ", shown)
 
@@ -724,10 +605,10 @@ class WindowsBinder(BinderCase):
 
 
 if __name__ == "__main__":
-    BOOKBIND, LAUNCHER = sys.argv[1], sys.argv[2]
+    binder_fixture.BOOKBIND, binder_fixture.LAUNCHER = sys.argv[1], sys.argv[2]
     rest = sys.argv[3:]
     if rest[:1] == ["--windows"]:
-        WINDOWS_BOOKBIND, rest = rest[1], rest[2:] or ["WindowsBinder"]
+        binder_fixture.WINDOWS_BOOKBIND, rest = rest[1], rest[2:] or ["WindowsBinder"]
     else:
         del WindowsBinder
     unittest.main(argv=[sys.argv[0], *rest])
