@@ -7,22 +7,24 @@ find_program(FUZZ_CXX NAMES clang++ REQUIRED)
 # clang's source-based coverage in place of the sanitizers, to count the lines a corpus reaches.
 option(FUZZ_COVERAGE "Build the fuzz targets for line coverage instead of with sanitizers" OFF)
 if(FUZZ_COVERAGE)
-    set(FUZZ_FLAGS -std=c++17 -O1 -g -Wall -Wextra -Werror -fprofile-instr-generate
-        -fcoverage-mapping)
+    set(FUZZ_FLAGS -std=c++${CMAKE_CXX_STANDARD} -O1 -g ${WARNING_OPTIONS}
+        -fprofile-instr-generate -fcoverage-mapping)
 else()
-    set(FUZZ_FLAGS -std=c++17 -O1 -g -fno-omit-frame-pointer -Wall -Wextra -Werror
+    set(FUZZ_FLAGS -std=c++${CMAKE_CXX_STANDARD} -O1 -g -fno-omit-frame-pointer ${WARNING_OPTIONS}
         -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 set(FUZZ_SMOKE ${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_smoke.py)
 
 # The deliverables' own code sees Windows through Wine's headers (package libwine-dev), which
 # give its types the sizes they have on Windows and declare the calls that each target answers
-# in memory. It is compiled as the deliverables compile it, without exceptions or builtins, but
-# with RTTI: UndefinedBehaviorSanitizer needs it to check every virtual call and downcast.
+# in memory. It is written for the deliverables' language flags (no exceptions, builtins or
+# guarded statics) and compiled with them, but with RTTI, which UndefinedBehaviorSanitizer needs
+# to check every virtual call and downcast; it links the host's runtime, so the rest of the
+# CRT-free flags have no work here.
 set(FUZZ_WINDOWS_HEADERS /usr/include/wine/wine/windows)
 set(FUZZ_WINDOWS_FLAGS -isystem ${FUZZ_WINDOWS_HEADERS} -I${CMAKE_BINARY_DIR}/generated -Wno-pragma-pack
     -Wno-microsoft-exception-spec -DDIRECTSOUND_VERSION=0x0500)
-set(FUZZ_DELIVERABLE_FLAGS -fno-exceptions -fno-builtin -fno-threadsafe-statics)
+set(FUZZ_DELIVERABLE_FLAGS ${CRT_FREE_LANGUAGE_OPTIONS})
 if(NOT EXISTS ${FUZZ_WINDOWS_HEADERS}/windows.h)
     message(FATAL_ERROR "Wine's headers are missing: scripts/install-packages.sh installs them")
 endif()
@@ -41,28 +43,8 @@ function(fuzz_objects var)
     if(F_PLATFORM)
         set(coverage)
     endif()
-    set(objects)
-    foreach(source ${F_SOURCES})
-        # Named after the source's place in the tree: sound/x.cpp and tests/sound/x.cpp differ.
-        get_filename_component(source ${source} ABSOLUTE)
-        file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
-        if(name MATCHES "^\\.\\.")
-            get_filename_component(name ${source} NAME)
-        endif()
-        string(REGEX REPLACE "\\.[^.]*$" "" name ${name})
-        string(REPLACE "/" "_" name ${name})
-        set(object ${F_DIR}/${name}.o)
-        add_custom_command(
-            OUTPUT ${object}
-            COMMAND ${CMAKE_COMMAND} -E make_directory ${F_DIR}
-            COMMAND ${FUZZ_CXX} ${FUZZ_FLAGS} ${F_FLAGS} ${coverage} -MD -MF
-                    ${object}.d -c ${source} -o ${object}
-            DEPENDS ${source}
-            DEPFILE ${object}.d
-            COMMENT "Building ${name}.o for the fuzz targets"
-            VERBATIM)
-        list(APPEND objects ${object})
-    endforeach()
+    host_objects(objects COMPILER ${FUZZ_CXX} DIR ${F_DIR} SOURCES ${F_SOURCES}
+                 FLAGS ${FUZZ_FLAGS} ${F_FLAGS} ${coverage} FOR "the fuzz targets")
     set(${var} ${objects} PARENT_SCOPE)
 endfunction()
 
@@ -71,13 +53,9 @@ endfunction()
 function(fuzz_program)
     cmake_parse_arguments(F "" "NAME;TEST;CORPUS" "OBJECTS;LIBRARIES" ${ARGN})
     set(program ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME})
-    add_custom_command(
-        OUTPUT ${program}
-        COMMAND ${FUZZ_CXX} ${FUZZ_FLAGS} -fsanitize=fuzzer ${F_OBJECTS} ${F_LIBRARIES}
-                -o ${program}
-        DEPENDS ${F_OBJECTS}
-        COMMENT "Linking the fuzz target ${F_NAME}"
-        VERBATIM)
+    host_program(OUTPUT ${program} COMPILER ${FUZZ_CXX} FLAGS ${FUZZ_FLAGS} -fsanitize=fuzzer
+                 OBJECTS ${F_OBJECTS} LIBRARIES ${F_LIBRARIES}
+                 COMMENT "Linking the fuzz target ${F_NAME}")
     add_custom_target(${F_NAME} ALL DEPENDS ${program})
     add_test(NAME ${F_TEST}
              COMMAND /usr/bin/python3 ${FUZZ_SMOKE} ${program} ${F_CORPUS}

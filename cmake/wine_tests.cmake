@@ -15,8 +15,8 @@ set(WINE_SERVICES ${PROJECT_SOURCE_DIR}/scripts/services)
 if(NOT DEFINED WINE_TIME_SCALE)
     set(scale 1)
     if(WINE_ARCH STREQUAL "win32")
-        execute_process(COMMAND /usr/lib/wine/wine --version
-                        RESULT_VARIABLE wine32_status OUTPUT_QUIET ERROR_QUIET)
+        execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/lib/native-32-bit
+                        RESULT_VARIABLE wine32_status)
         if(NOT wine32_status EQUAL 0)
             set(scale 3)
         endif()

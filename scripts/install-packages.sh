@@ -13,7 +13,9 @@ packages=(g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 pu
           # fuzz targets (libFuzzer and the sanitizer runtimes come with clang)
           clang lld llvm libclang-rt-dev
           # the guest in which 32-bit programs run where this machine cannot (scripts/run32)
-          qemu-system-x86 mmdebstrap e2fsprogs)
+          qemu-system-x86 mmdebstrap e2fsprogs
+          # the linters of the Python and shell code (scripts/lint)
+          pyflakes3 shellcheck)
 
 missing=()
 for p in "${packages[@]}"; do

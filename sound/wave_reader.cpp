@@ -10,7 +10,11 @@ ReaderNotes readerNotes;
 
 int WaveReader::openWave(const char* fileName) {
     waveFormat = nullptr;
-    waveFile = mmioOpenA(const_cast<char*>(fileName), nullptr, MMIO_ALLOCBUF | MMIO_READ);
+    // Every field but the buffer's size must be zero for mmioOpen.
+    MMIOINFO io;
+    memset(&io, 0, sizeof io);
+    io.cchBuffer = waveIoBufferBytes;
+    waveFile = mmioOpenA(const_cast<char*>(fileName), &io, MMIO_ALLOCBUF | MMIO_READ);
     if (!waveFile) {
         refuse(Reason::fileNotReadable);
         return 0;

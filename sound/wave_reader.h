@@ -27,6 +27,11 @@
 const DWORD riffHeaderBytes = 12;
 const DWORD chunkHeaderBytes = 8;
 const DWORD pcmFormatBytes = 16;
+// The I/O buffer WinMM reads a wave file through, in bytes (WinMM's default is 8 KB). A stream
+// refill reads half a buffer, a second of sound with the defaults: in pieces of this size that
+// is six reads from the file rather than twenty-two. Every open stream keeps one; a larger one
+// made short static Loads slower.
+const LONG waveIoBufferBytes = 32 * 1024;
 // Where the RIFF size starts counting: the form type after the RIFF header's ID and size.
 const DWORD riffFormOffset = 8;
 const FOURCC waveForm = mmioFOURCC('W', 'A', 'V', 'E');

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/run32 after guest-image.sh: boots the guest for one command.
 #
 #   ensure_guest_prefix_template   a fresh 32-bit Wine prefix, made once per guest image in
@@ -5,6 +6,8 @@
 #                                  the guest is a copy of it (seconds instead of a minute)
 #   run_in_guest COMMAND...        boots the guest, runs COMMAND there (see scripts/run32)
 #                                  and returns its exit code
+#
+# shellcheck disable=SC2154 # root comes from scripts/run32, guest_lib and guest_dir from guest-image.sh
 
 _guest_env_excluded='^(PATH|HOME|PWD|OLDPWD|SHLVL|_|TERM|COLUMNS|LINES|USER|LOGNAME|HOSTNAME|SHELL|MAIL|TMPDIR|TMP|TEMP|DISPLAY|XAUTHORITY|LD_[A-Z_]*|XDG_[A-Z_]*|PULSE_[A-Z_]*|SSH_[A-Z_]*|PYENV[A-Z_]*|VIRTUAL_ENV|DBUS_[A-Z_]*|LS_COLORS)$'
 
@@ -68,12 +71,14 @@ run_in_guest() {
     for tree in "$root"/build/*/; do
         for sub in wineprefix run prefixes; do echo "${tree}$sub"; done
     done >"$job/local"
-    local template=$guest_dir/$(_guest_prefix_name)
+    local template
+    template=$guest_dir/$(_guest_prefix_name)
     if [ -f "$template" ]; then
         ln "$template" "$job/prefix-win32.tar" 2>/dev/null || cp "$template" "$job/prefix-win32.tar"
     fi
 
     # Without -smap every 32-bit Wine process oopses the guest's kernel under TCG.
+    # shellcheck disable=SC2054 # qemu's options take lists with commas
     local qemu=(qemu-system-x86_64 -accel tcg,thread=multi -smp 2 -m "${RUN32_MEMORY:-6144}"
         -cpu max,-smap -nodefaults -display none -no-reboot
         -kernel "$guest_dir/vmlinuz" -initrd "$guest_dir/initrd.img"
@@ -91,7 +96,8 @@ run_in_guest() {
     "${qemu[@]}" >"$job/qemu.log" 2>&1 </dev/null &
     _guest_qemu_pid=$!
     {
-        progress_status= show_progress "booting the 32-bit guest" \
+        # shellcheck disable=SC2016 # the script's $1.. are its own arguments
+        progress_status='' show_progress "booting the 32-bit guest" \
             bash -c 'until [ -f "$1/started" ] || ! kill -0 "$2" 2>/dev/null ||
                             [ $((SECONDS)) -ge "$3" ]; do sleep 0.5; done' _ "$job" \
             "$_guest_qemu_pid" "$boot_limit"

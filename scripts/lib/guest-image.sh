@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/run32: the Debian guest in which 32-bit Wine runs on machines
 # whose kernel cannot execute 32-bit code. ensure_guest_image builds it when it is
 # missing or stale and sets guest_dir to the folder that holds vmlinuz, initrd.img
@@ -49,6 +50,7 @@ _build_guest_image() { # folder
     include=$(IFS=,; echo "${guest_packages[*]}")
 
     stage_begin "guest: installing Debian with 32-bit Wine into a folder (takes about 7 minutes)"
+    # shellcheck disable=SC2016 # the hook's $1 is mmdebstrap's: the new root
     progress_log=$work/mmdebstrap.log progress_status=$work/mmdebstrap.log \
         show_progress "installing the guest's packages" \
         mmdebstrap --verbose --variant=minbase --architectures=amd64,i386 --include="$include" \

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Runs inside the 32-bit guest, once per boot, from the job folder the host shares
 # as /run/job (scripts/run32 writes it): mounts the host's folders at their own
 # paths, takes the caller's environment and folder, runs the command and leaves

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Runs in the 32-bit guest (scripts/run32): makes a fresh 32-bit Wine prefix the
 # way every prefix of the project is made and packs it into ARCHIVE, from which
 # later prefixes in the guest are copied.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the run scripts: says what a step is doing and shows that it is moving.
 #
 #   stage_begin "what"     prints "== what" and starts the clock

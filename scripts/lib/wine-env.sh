@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the run scripts: the build's private Wine prefix and the services
 # (wineserver, PulseAudio with a null sink, Xvfb) that Windows programs need.
 # Every service is started on first need, once per build folder, and its PID is
@@ -7,8 +8,9 @@
 # WINE_PREFIX_TEMPLATE_WIN32 / _WIN64: an archive of a fresh prefix of that
 # architecture; a new prefix is then a copy of it instead of a wineboot.
 
+wine_env_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=progress.sh
-. "$(dirname "${BASH_SOURCE[0]}")/progress.sh"
+. "$wine_env_lib/progress.sh"
 
 mkdir -p "${1:?build folder}"
 build_dir=$(cd "$1" && pwd)
@@ -30,7 +32,8 @@ export WINESERVER=$wine_server
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export XDG_RUNTIME_DIR=$run_dir/xdg
 export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
-mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 0700 "$XDG_RUNTIME_DIR"
 
 _locked() { # run "$@" while holding the build's service lock
     # From /: a service outlives the caller's folder, which a test may remove
@@ -45,7 +48,7 @@ _locked() { # run "$@" while holding the build's service lock
 _alive() { [ -f "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null; }
 
 _start_prefix() {
-    if [ "$WINEARCH" = win32 ] && ! "$wine_loader" --version >/dev/null 2>&1; then
+    if [ "$WINEARCH" = win32 ] && ! "$wine_env_lib/native-32-bit"; then
         echo "wine-env: this machine cannot execute 32-bit programs; run 32-bit Windows" \
             "programs and the win32 tree's Wine tests through scripts/run32" >&2
         return 1
@@ -54,8 +57,10 @@ _start_prefix() {
         local template_var=WINE_PREFIX_TEMPLATE_${WINEARCH^^}
         if [ -n "${!template_var:-}" ]; then
             # A copy of a fresh prefix of the same Wine: seconds instead of a minute.
-            mkdir -p "$WINEPREFIX" && tar -C "$WINEPREFIX" -xf "${!template_var}" ||
-                { echo "wine-env: could not copy the prefix ${!template_var}" >&2; return 1; }
+            if ! { mkdir -p "$WINEPREFIX" && tar -C "$WINEPREFIX" -xf "${!template_var}"; }; then
+                echo "wine-env: could not copy the prefix ${!template_var}" >&2
+                return 1
+            fi
         else
             {
                 echo "wine-env: making the Wine prefix $WINEPREFIX (takes a while, once)"
@@ -114,7 +119,8 @@ ensure_prefix() { _locked _start_prefix; }
 ensure_sound() { _locked _start_sound; }
 ensure_display() {
     _locked _start_display
-    export DISPLAY=:$(head -n1 "$run_dir/xvfb.display")
+    DISPLAY=:$(head -n1 "$run_dir/xvfb.display")
+    export DISPLAY
 }
 
 _stop_pid() {

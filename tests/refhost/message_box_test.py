@@ -5,7 +5,7 @@ text in a box when there is no console to write to.
 Usage: message_box_test.py VL60.EXE MIXDECK.DLL LAUNCHER.exe BOOKBIND CLOSE_DIALOG.exe
                            KEEP_DESKTOP.exe VERSION [unittest arguments]
 Runs in a prefix of its own with a display, with the launcher end-to-end tests' way of reading
-boxes (launcher_e2e_test.py).
+boxes (launcher_fixture.py).
 """
 
 import os
@@ -17,8 +17,8 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher",
                                 "e2e"))
 
-import launcher_e2e_test as e2e  # noqa: E402
-from launcher_e2e_test import host  # noqa: E402
+import launcher_fixture as e2e  # noqa: E402
+from launcher_fixture import host  # noqa: E402
 
 setUpModule = e2e.setUpModule
 tearDownModule = e2e.tearDownModule

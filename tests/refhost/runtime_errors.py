@@ -6,26 +6,18 @@ Environment (set by ctest): WINE_RUN, BUILD_DIR.
 
 import os
 import re
-import shlex
 import shutil
 import subprocess
 import sys
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import wine_programs  # noqa: E402
+from packed_book import packed  # noqa: E402
+from wine_programs import windows_path  # noqa: E402
+
 BUILD_DIR = os.path.realpath(os.environ["BUILD_DIR"])
-WINE_RUN = shlex.split(os.environ["WINE_RUN"])
 WORK = os.path.join(BUILD_DIR, "tests", "refhost", "runtime_errors")
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def packed(*entries):
-    book = b"VLBOOK 1\n"
-    for name, data in entries:
-        book += f"entry {name} {len(data)}\n".encode() + data + b"\n"
-    return book + b"end\n"
 
 
 def run(name, book, with_library=True, book_name="book.vlb"):
@@ -42,8 +34,8 @@ def run(name, book, with_library=True, book_name="book.vlb"):
             f.write(book)
     log_path = os.path.join(folder, "run.log")
     env = dict(os.environ, WINE_RUN_TIMEOUT="60")
-    done = subprocess.run(WINE_RUN + [os.path.join(folder, "VL60.EXE"), windows_path(book_path),
-                                      "--log", windows_path(log_path), "--quiet"],
+    done = subprocess.run([*wine_programs.command(), os.path.join(folder, "VL60.EXE"),
+                           windows_path(book_path), "--log", windows_path(log_path), "--quiet"],
                           env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                           timeout=120, cwd=folder)
     with open(log_path, encoding="latin-1") as f:

@@ -11,23 +11,20 @@ import array
 import math
 import os
 import re
-import shlex
 import shutil
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import recording  # noqa: E402
+import wine_programs  # noqa: E402
 from recording import RATE, Findings  # noqa: E402
+from wine_programs import windows_path  # noqa: E402
 
 BUILD_DIR = os.path.realpath(os.environ["BUILD_DIR"])
 SOURCE_DIR = os.environ["SOURCE_DIR"]
-WINE_RUN = shlex.split(os.environ["WINE_RUN"])
 PROGRAM_TIMEOUT = 90
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def seconds(s):
@@ -353,8 +350,8 @@ def run_once(case, folder, attempt):
     try:
         env["WINE_RUN_NEEDS"] = "sound"
         env["WINE_RUN_TIMEOUT"] = str(PROGRAM_TIMEOUT)
-        run = subprocess.run(WINE_RUN + [os.path.join(work, "VL60.EXE"), "--quiet", "--script",
-                                         windows_path(os.path.join(work, "case.vls"))],
+        run = subprocess.run([*wine_programs.command(), os.path.join(work, "VL60.EXE"), "--quiet",
+                              "--script", windows_path(os.path.join(work, "case.vls"))],
                              env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              timeout=PROGRAM_TIMEOUT + 30)
     finally:

@@ -159,7 +159,8 @@ class Release(unittest.TestCase):
                 # Files named the Windows way: docs\install.md in README.txt, install.md in the
                 # index.
                 for target in re.findall(r"\b((?:docs|samples|tools)\\[\w.\\-]+)", text):
-                    path = target.rstrip(".\\").replace("\\", "/")
+                    # As Windows resolves it: tools\..\booklaunch.exe is booklaunch.exe.
+                    path = os.path.normpath(target.rstrip(".\\").replace("\\", "/"))
                     # A folder, a file, or a program named without its extension.
                     found = [n for n in names if n in (path, path + ".exe", path + ".EXE") or
                              n.startswith(path + "/")]

@@ -17,12 +17,9 @@ SOURCE_DIR = BUILD_DIR = None
 
 
 def emulated():
-    """Whether run32 boots the guest: this machine's 32-bit Wine does not start."""
-    try:
-        return subprocess.run(["/usr/lib/wine/wine", "--version"],
-                              capture_output=True).returncode != 0
-    except OSError:
-        return True
+    """Whether run32 boots the guest: this machine does not run 32-bit programs itself."""
+    return subprocess.run([os.path.join(SOURCE_DIR, "scripts", "lib", "native-32-bit")]
+                          ).returncode != 0
 
 
 def run32(*args, env=None, cwd=None, timeout=1800):

@@ -7,17 +7,12 @@
 
 MemoryWinmm* currentMemoryWinmm;
 
-namespace {
-
-const LONG bufferBytes = MMIO_DEFAULTBUFFER;
-
-} // namespace
-
 struct MemoryWinmm::OpenFile {
     // Shared with the file's name: a file written anew while open is read on as it was, as a
     // file replaced on disk while a program holds it open.
     std::shared_ptr<const std::vector<BYTE>> image;
-    char buffer[bufferBytes];
+    // Of the size the caller asked for, as WinMM allocates it.
+    std::vector<char> buffer;
     // The buffer holds `valid` bytes of the file from bufferOffset on; the next one to hand out
     // is at `next`. The next refill reads from diskOffset.
     LONG bufferOffset = 0;
@@ -29,6 +24,7 @@ struct MemoryWinmm::OpenFile {
     ByteRange bufferReads;
 
     LONG size() const { return static_cast<LONG>(image->size()); }
+    LONG bufferBytes() const { return static_cast<LONG>(buffer.size()); }
     LONG position() const { return bufferOffset + next; }
 };
 
@@ -79,23 +75,24 @@ MemoryWinmm::OpenFile* MemoryWinmm::find(HMMIO file, MmioCall call) const {
 
 void MemoryWinmm::grabBuffer(OpenFile& file, const Plan* plan) {
     file.bufferOffset = file.diskOffset;
-    LONG count = std::min(std::max(file.size() - file.diskOffset, LONG(0)), bufferBytes);
+    LONG count = std::min(std::max(file.size() - file.diskOffset, LONG(0)), file.bufferBytes());
     if (plan && plan->mishap == MmioMishap::comesShort)
         count = std::min(count, static_cast<LONG>(plan->shortBytes));
     if (count > 0)
-        memcpy(file.buffer, file.image->data() + file.diskOffset, static_cast<size_t>(count));
+        memcpy(file.buffer.data(), file.image->data() + file.diskOffset,
+               static_cast<size_t>(count));
     file.valid = std::max(count, LONG(0));
     file.next = 0;
     file.diskOffset += file.valid;
 }
 
 void MemoryWinmm::noteBufferRead(OpenFile& file, const MMIOINFO* info) {
-    EXPECT_EQ(info->pchBuffer, file.buffer) << "an MMIOINFO of another file";
-    EXPECT_GE(info->pchNext, file.buffer);
-    EXPECT_LE(info->pchNext, file.buffer + file.valid) << "read past what the buffer holds";
+    EXPECT_EQ(info->pchBuffer, file.buffer.data()) << "an MMIOINFO of another file";
+    EXPECT_GE(info->pchNext, file.buffer.data());
+    EXPECT_LE(info->pchNext, file.buffer.data() + file.valid) << "read past what the buffer holds";
     if (file.directStart < 0)
         return;
-    const LONG end = file.bufferOffset + static_cast<LONG>(info->pchNext - file.buffer);
+    const LONG end = file.bufferOffset + static_cast<LONG>(info->pchNext - file.buffer.data());
     if (end <= file.directStart)
         return;
     ByteRange& range = file.bufferReads;
@@ -116,17 +113,35 @@ HMMIO MemoryWinmm::parse(LPSTR name) {
 }
 
 // Parsing a name opens nothing: it is not counted as a call and nothing scripted befalls it.
+// An MMIOINFO may ask for the I/O buffer's size; WinMM wants all its other fields zero, and
+// reports a failure in it.
 HMMIO MemoryWinmm::open(LPSTR name, LPMMIOINFO info, DWORD flags) {
-    EXPECT_EQ(info, nullptr) << "mmioOpen with an MMIOINFO";
-    if (flags == MMIO_PARSE)
+    if (flags == MMIO_PARSE) {
+        EXPECT_EQ(info, nullptr) << "mmioOpen parsing with an MMIOINFO";
         return parse(name);
+    }
     const Plan* plan = planFor(MmioCall::mmioOpenA);
     EXPECT_EQ(flags, static_cast<DWORD>(MMIO_ALLOCBUF | MMIO_READ)) << "mmioOpen flags";
+    LONG bufferBytes = MMIO_DEFAULTBUFFER;
+    if (info) {
+        MMIOINFO onlySize;
+        memset(&onlySize, 0, sizeof onlySize);
+        onlySize.cchBuffer = info->cchBuffer;
+        EXPECT_EQ(memcmp(info, &onlySize, sizeof onlySize), 0)
+            << "an MMIOINFO with fields other than cchBuffer set";
+        EXPECT_GE(info->cchBuffer, 0);
+        if (info->cchBuffer > 0)
+            bufferBytes = info->cchBuffer;
+    }
     auto image = images.find(name ? name : "");
-    if (plan || image == images.end())
+    if (plan || image == images.end()) {
+        if (info)
+            info->wErrorRet = plan ? MMIOERR_CANNOTOPEN : MMIOERR_FILENOTFOUND;
         return nullptr;
+    }
     auto file = std::make_unique<OpenFile>();
     file->image = image->second;
+    file->buffer.assign(static_cast<size_t>(bufferBytes), 0);
     HMMIO handle = reinterpret_cast<HMMIO>(file.get());
     files[handle] = std::move(file);
     return handle;
@@ -147,7 +162,7 @@ LONG MemoryWinmm::read(HMMIO handle, HPSTR to, LONG count) {
                 break;
         }
         const LONG run = std::min(count - copied, file->valid - file->next);
-        memcpy(to + copied, file->buffer + file->next, static_cast<size_t>(run));
+        memcpy(to + copied, file->buffer.data() + file->next, static_cast<size_t>(run));
         file->next += run;
         copied += run;
     }
@@ -212,11 +227,11 @@ MMRESULT MemoryWinmm::getInfo(HMMIO handle, LPMMIOINFO info, UINT flags) {
     memset(info, 0, sizeof *info);
     info->dwFlags = MMIO_ALLOCBUF | MMIO_READ;
     info->fccIOProc = FOURCC_DOS;
-    info->cchBuffer = bufferBytes;
-    info->pchBuffer = file->buffer;
-    info->pchNext = file->buffer + file->next;
-    info->pchEndRead = file->buffer + file->valid;
-    info->pchEndWrite = file->buffer + bufferBytes;
+    info->cchBuffer = file->bufferBytes();
+    info->pchBuffer = file->buffer.data();
+    info->pchNext = file->buffer.data() + file->next;
+    info->pchEndRead = file->buffer.data() + file->valid;
+    info->pchEndWrite = file->buffer.data() + file->bufferBytes();
     info->lBufOffset = file->bufferOffset;
     info->lDiskOffset = file->diskOffset;
     info->hmmio = handle;
@@ -234,8 +249,8 @@ MMRESULT MemoryWinmm::advance(HMMIO handle, LPMMIOINFO info, UINT flags) {
     if (plan && plan->mishap == MmioMishap::fails)
         return MMIOERR_CANNOTREAD;
     grabBuffer(*file, plan);
-    info->pchNext = file->buffer;
-    info->pchEndRead = file->buffer + file->valid;
+    info->pchNext = file->buffer.data();
+    info->pchEndRead = file->buffer.data() + file->valid;
     info->lBufOffset = file->bufferOffset;
     info->lDiskOffset = file->diskOffset;
     file->directStart = file->bufferOffset;
@@ -253,7 +268,7 @@ MMRESULT MemoryWinmm::setInfo(HMMIO handle, const MMIOINFO* info, UINT flags) {
     file->directStart = -1;
     if (plan)
         return MMSYSERR_ERROR;
-    file->next = static_cast<LONG>(info->pchNext - file->buffer);
+    file->next = static_cast<LONG>(info->pchNext - file->buffer.data());
     return MMSYSERR_NOERROR;
 }
 
@@ -276,6 +291,11 @@ void MemoryWinmm::clearBufferReads(HMMIO handle) {
     auto found = files.find(handle);
     if (found != files.end())
         found->second->bufferReads = ByteRange();
+}
+
+LONG MemoryWinmm::ioBufferBytes(HMMIO handle) const {
+    auto found = files.find(handle);
+    return found == files.end() ? 0 : found->second->bufferBytes();
 }
 
 const std::vector<BYTE>* MemoryWinmm::imageOf(HMMIO handle) const {

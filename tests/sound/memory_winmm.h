@@ -1,9 +1,9 @@
 // WinMM's buffered file I/O over file images held in memory: the calls the WAV reader makes,
 // answered as WinMM answers them, for the programs that run the reader without files (the fuzz
 // targets, and the test that holds these answers against WinMM's own). A file opens with an
-// I/O buffer of WinMM's default size; reads and refills go through it, and a seek inside it
-// only moves the read pointer. A script makes any call fail, or a read or refill come up
-// short, at the call it names.
+// I/O buffer of the size its MMIOINFO asks for, or of WinMM's default without one; reads and
+// refills go through it, and a seek inside it only moves the read pointer. A script makes any
+// call fail, or a read or refill come up short, at the call it names.
 #pragma once
 
 #include "wave_reader.h"
@@ -64,6 +64,8 @@ class MemoryWinmm {
     };
     ByteRange bufferReads(HMMIO file) const;
     void clearBufferReads(HMMIO file);
+    // The size of an open file's I/O buffer; 0 for a handle that is not open.
+    LONG ioBufferBytes(HMMIO file) const;
     // The image an open file reads; null for a handle that is not open.
     const std::vector<BYTE>* imageOf(HMMIO file) const;
 

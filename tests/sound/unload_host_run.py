@@ -15,11 +15,11 @@ it ends cleanly with exit code 0.
 """
 
 import os
-import shlex
 import signal
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import wine_programs  # noqa: E402
 
 ATTEMPTS = 4
 VERDICTS = {
@@ -32,12 +32,8 @@ def run_once(host, dll, mode):
     """Answers the exit code (negative for a signal) and the output."""
     # The registration asks for the sound service; each attempt gets its own time limit.
     env = dict(os.environ, WINE_RUN_TIMEOUT="60")
-    with tempfile.TemporaryFile(mode="w+") as out:
-        code = subprocess.run(shlex.split(os.environ["WINE_RUN"]) + [host, dll, mode],
-                              env=env, stdout=out, stderr=subprocess.STDOUT,
-                              timeout=120).returncode
-        out.seek(0)
-        return code, out.read()
+    done = wine_programs.run(host, dll, mode, env=env, timeout=120, text=True, merged=True)
+    return done.returncode, done.stdout
 
 
 def teardown_crash(code, output, mode):

@@ -7,11 +7,13 @@ a setting of the whole prefix: it is put back as it was, whatever happens.
 """
 
 import os
-import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import wine_programs  # noqa: E402
+from wine_programs import windows_path  # noqa: E402
 
 WINE_KEY = r"HKCU\Software\Wine"
 DEFAULT_OVERRIDES = "mscoree,mshtml="
@@ -24,7 +26,6 @@ VERSIONS = [
     ("win7", "2 6.1", 0x600),
 ]
 
-wine_run = shlex.split(os.environ["WINE_RUN"])
 build_dir = os.environ["BUILD_DIR"]
 failures = []
 
@@ -34,13 +35,8 @@ def wine(args, display=False, overrides=None, cwd=None):
     env = dict(os.environ, WINE_RUN_NEEDS="display" if display else "", WINE_RUN_TIMEOUT="60")
     if overrides:
         env["WINEDLLOVERRIDES"] = DEFAULT_OVERRIDES + ";" + overrides
-    # Output through a file, not a pipe: a Wine process started on the way
-    # (the desktop window's explorer.exe) may inherit a pipe and keep it open.
-    with tempfile.TemporaryFile(mode="w+") as out:
-        code = subprocess.run(wine_run + args, env=env, cwd=cwd, stdout=out,
-                              stderr=subprocess.STDOUT, timeout=120).returncode
-        out.seek(0)
-        return code, out.read()
+    done = wine_programs.run(*args, env=env, cwd=cwd, timeout=120, text=True, merged=True)
+    return done.returncode, done.stdout
 
 
 def current_version():
@@ -62,10 +58,6 @@ def set_version(version):
                            "/d", version, "/f"])
     if code != 0:
         raise RuntimeError(f"could not set the Windows version to {version}:\n{text}")
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def check(label, command, os_expected, answer, display=False, overrides=None, cwd=None):

@@ -71,9 +71,11 @@ MIXDECK_READER_WINMM(MIXDECK_EITHER)
 
 namespace {
 
-// Pieces of awkward sizes: one byte, a prime, exactly and just past WinMM's buffer, and more
-// than any file of the corpus holds.
-const DWORD pieces[] = {1, 37, MMIO_DEFAULTBUFFER, MMIO_DEFAULTBUFFER + 1, 1 << 20};
+// Pieces of awkward sizes: one byte, a prime, WinMM's default buffer, exactly and just past the
+// buffer the reader asks for, and more than any file of the corpus holds.
+const DWORD ioBytes = static_cast<DWORD>(waveIoBufferBytes);
+const DWORD pieces[] = {1, 37, MMIO_DEFAULTBUFFER, ioBytes, ioBytes + 1, 1 << 20};
+static_assert(ioBytes + 1 < (1 << 20), "the last piece reads every file whole");
 
 // FNV-1a of the bytes a read handed out: a difference in any byte shows, and a failure stays short.
 unsigned long long digest(const BYTE* bytes, DWORD count) {
@@ -89,6 +91,21 @@ void chunkText(std::ostringstream& text, const char* what, const MMCKINFO& chunk
          << chunk.dwFlags << "\n";
 }
 
+// The file's I/O buffer as WinMM reports it: its size, where it stands in the file, how far the
+// file has been read into it and the read pointer. All of it follows the size the reader asks
+// for, so a model that took another size differs here.
+void bufferText(std::ostringstream& text, HMMIO file) {
+    MMIOINFO io;
+    if (mmioGetInfo(file, &io, 0) != MMSYSERR_NOERROR) {
+        text << "buffer unknown\n";
+        return;
+    }
+    text << "buffer " << io.cchBuffer << " at " << io.lBufOffset << " read to " << io.lDiskOffset
+         << " holds " << (io.pchEndRead - io.pchBuffer) << " next " << (io.pchNext - io.pchBuffer)
+         << "\n";
+    mmioSetInfo(file, &io, 0);
+}
+
 // Everything the reader answers and reads for the file, as text.
 std::string reading(const char* name) {
     std::ostringstream text;
@@ -99,6 +116,7 @@ std::string reading(const char* name) {
     if (!opens)
         return text.str();
     chunkText(text, "riff", reader.riffChunk);
+    bufferText(text, reader.waveFile);
     const BYTE* format = reinterpret_cast<const BYTE*>(reader.waveFormat);
     text << "format";
     for (size_t i = 0; i < sizeof(WAVEFORMATEX); ++i)
@@ -119,6 +137,7 @@ std::string reading(const char* name) {
             text << "readData " << pieces[p] << " " << read << " " << got << " left "
                  << reader.dataChunk.cksize << " bytes "
                  << digest(buffer.data(), std::min(got, pieces[p])) << "\n";
+            bufferText(text, reader.waveFile);
             if (!read)
                 break;
         }
@@ -135,17 +154,21 @@ std::vector<DamagedWave> corpus() {
         files.push_back({c.name, c.image});
     for (DamagedWave& wave : damagedWaves(1200))
         files.push_back(std::move(wave));
-    // Files longer than WinMM's buffer: reads across refills, and chunks found beyond it.
+    // Files longer than WinMM's default buffer and than the reader's: reads across refills, and
+    // chunks found beyond a buffer.
     const Chunk fmt = chunk("fmt ", formatData(PcmFormat()));
-    files.push_back({"data of several buffers", pcmWave(pattern(3 * MMIO_DEFAULTBUFFER + 5))});
-    files.push_back({"data behind a chunk longer than the buffer",
-                     riffImage({fmt, chunk("LIST", Bytes(MMIO_DEFAULTBUFFER + 11, 7)),
-                                chunk("data", pattern(2 * MMIO_DEFAULTBUFFER - 3))})});
-    files.push_back({"fmt behind the data, both past the buffer",
-                     riffImage({chunk("JUNK", Bytes(MMIO_DEFAULTBUFFER - 20)),
-                                chunk("data", pattern(MMIO_DEFAULTBUFFER + 40)), fmt})});
-    files.push_back({"long data cut short", truncated(pcmWave(pattern(3 * MMIO_DEFAULTBUFFER)),
-                                                      2 * MMIO_DEFAULTBUFFER + 7)});
+    for (const DWORD size : {DWORD(MMIO_DEFAULTBUFFER), ioBytes}) {
+        const std::string of = " (" + std::to_string(size) + "-byte buffer)";
+        files.push_back({"data of several buffers" + of, pcmWave(pattern(3 * size + 5))});
+        files.push_back({"data behind a chunk longer than the buffer" + of,
+                         riffImage({fmt, chunk("LIST", Bytes(size + 11, 7)),
+                                    chunk("data", pattern(2 * size - 3))})});
+        files.push_back(
+            {"fmt behind the data, both past the buffer" + of,
+             riffImage({chunk("JUNK", Bytes(size - 20)), chunk("data", pattern(size + 40)), fmt})});
+        files.push_back(
+            {"long data cut short" + of, truncated(pcmWave(pattern(3 * size)), 2 * size + 7)});
+    }
     const char* saved = getenv("MIXDECK_WAVE_CORPUS");
     if (!saved)
         return files;

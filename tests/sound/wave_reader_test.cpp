@@ -27,6 +27,8 @@ Bytes readAll(WaveReader& reader, DWORD piece = 37) {
 }
 
 const Bytes samples = pattern(1000);
+// The size of the I/O buffer the reader asks WinMM for.
+const DWORD ioBytes = static_cast<DWORD>(waveIoBufferBytes);
 const Bytes fmt16 = formatData(PcmFormat());
 
 // The reader, and the rules the soak and the fuzz targets hold it to, on every case.
@@ -92,7 +94,7 @@ TEST(WaveReader, ReadsAreCutToTheUnreadCountAndSeekDataRewinds) {
 
 TEST(WaveReader, LargeDataCrossesManyIoBufferRefills) {
     TempFolder files;
-    const Bytes large = pattern(100000, 3);
+    const Bytes large = pattern(12 * ioBytes + 5, 3);
     const std::string path = files.write("large.wav", pcmWave(large));
     WaveReader reader;
     ASSERT_EQ(reader.openWave(path.c_str()), 1);
@@ -100,17 +102,17 @@ TEST(WaveReader, LargeDataCrossesManyIoBufferRefills) {
     EXPECT_EQ(readAll(reader, 30001), large);
 }
 
-// A file that shrinks under an open reader: the read that runs out fails, and
-// after seekData what is left reads again. (WinMM may keep the size it saw at
-// open, so the unread count is not checked here.)
+// A file that shrinks under an open reader: the read that runs out of what the
+// I/O buffer already holds fails, and after seekData what is left reads again.
+// (WinMM may keep the size it saw at open, so the unread count is not checked.)
 TEST(WaveReader, FileThatShrinksFailsTheReadThenRewindsToWhatIsLeft) {
     TempFolder files;
-    const Bytes large = pattern(40000);
+    const Bytes large = pattern(ioBytes + 40000);
     const std::string path = files.write("shrink.wav", pcmWave(large));
     WaveReader reader;
     ASSERT_EQ(reader.openWave(path.c_str()), 1);
     ASSERT_EQ(reader.seekData(), 1);
-    Bytes buffer(30000);
+    Bytes buffer(ioBytes + 30000);
     DWORD got = 0;
     ASSERT_EQ(reader.readData(1000, &got, buffer.data()), 1);
 
@@ -121,7 +123,7 @@ TEST(WaveReader, FileThatShrinksFailsTheReadThenRewindsToWhatIsLeft) {
     ASSERT_TRUE(SetEndOfFile(file));
     CloseHandle(file);
 
-    EXPECT_EQ(reader.readData(30000, &got, buffer.data()), 0);
+    EXPECT_EQ(reader.readData(ioBytes + 30000, &got, buffer.data()), 0);
     EXPECT_EQ(got, 0u);
     ASSERT_EQ(reader.seekData(), 1);
     buffer.resize(20000);

@@ -7,24 +7,20 @@ static and a stream slot must be the one that the DLL's dsStaticLoad and dsStrea
 asks them). Prints the sound check of the espeak-ng file. `--version` names PROJECT_VERSION."""
 import os
 import re
-import shlex
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sound"))
-from wave_reader_test import make_samples  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import wine_programs  # noqa: E402
+from sample_waves import make_samples  # noqa: E402
+from wine_programs import windows_path  # noqa: E402
 
 ESPEAK = "accept-espeak-pipe.wav"
 
 
-def windows_path(path):
-    return "Z:" + path.replace("/", "\\")
-
-
 def wine(*args):
-    command = shlex.split(os.environ["WINE_RUN"]) + list(args)
-    return subprocess.run(command, capture_output=True, text=True, errors="replace")
+    return wine_programs.run(*args, text=True, errors="replace")
 
 
 def library_answers(output):

@@ -8,24 +8,21 @@ a file it takes, the device answers yes or is missing (unknown), and the rest of
 file's. Then --version.
 """
 import os
-import shlex
 import struct
-import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import wine_programs  # noqa: E402
+from wine_programs import windows_path  # noqa: E402
 
 VERSION = SOUNDCHECK = PROJECT_VERSION = None
 
 
 def wine(*args):
-    command = shlex.split(os.environ["WINE_RUN"]) + list(args)
     # Wine needs a UTF-8 host locale to pass names outside its code page (1252 here) through.
-    return subprocess.run(command, capture_output=True, env={**os.environ, "LC_ALL": "C.UTF-8"})
-
-
-def windows_path(path):
-    return "Z:" + path.replace("/", "\\")
+    return wine_programs.run(*args, env={**os.environ, "LC_ALL": "C.UTF-8"})
 
 
 def wave(tag=1, outer=b"RIFF", frames=1000):

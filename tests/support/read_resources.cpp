@@ -1,5 +1,7 @@
 // Reads a program's icon and version texts back the way Windows does, for
 // the tests of the book binder. Usage: read_resources FILE FOLDER KEY...
+// FILE and FOLDER may be named in any script: the command line is read in
+// UTF-16 and the files are opened through the wide calls.
 //
 // Prints, one per line:
 //   group NAME COUNT              the first group icon, as Explorer takes it
@@ -12,6 +14,8 @@
 //   translation LANGUAGE CODEPAGE               (hexadecimal)
 //   text KEY HEX                  the ANSI text VerQueryValueA gives, or
 //   text KEY none
+//   wtext KEY HEX                 the UTF-16 text VerQueryValueW gives (its
+//   wtext KEY none                code units as little-endian bytes)
 //   rcdata NAME FLAGS NAMEHEX     a path resource as FindResourceA finds it:
 //                                 its flag word and program name, or
 //   rcdata NAME none              (also for ZZZVLBFlags, with its size only)
@@ -20,6 +24,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -45,8 +50,8 @@ const BYTE* load(HMODULE module, LPCSTR name, LPCSTR type, DWORD& size) {
     return loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
 }
 
-bool writeFile(const std::string& path, const BYTE* data, DWORD size) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+bool writeFile(const std::wstring& path, const BYTE* data, DWORD size) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -56,7 +61,7 @@ bool writeFile(const std::string& path, const BYTE* data, DWORD size) {
     return ok;
 }
 
-bool readIcons(HMODULE module, const std::string& folder) {
+bool readIcons(HMODULE module, const std::wstring& folder) {
     FirstGroup first;
     EnumResourceNamesA(module, RT_GROUP_ICON, onGroup, reinterpret_cast<LONG_PTR>(&first));
     if (!first.found) {
@@ -88,7 +93,7 @@ bool readIcons(HMODULE module, const std::string& folder) {
         std::printf("icon %u %lu %d\n", id, static_cast<unsigned long>(imageSize), icon != nullptr);
         if (icon)
             DestroyIcon(icon);
-        if (!writeFile(folder + "\\icon" + std::to_string(id) + ".bin", image, imageSize))
+        if (!writeFile(folder + L"\\icon" + std::to_wstring(id) + L".bin", image, imageSize))
             return false;
     }
     std::printf("best32 %d\n", LookupIconIdFromDirectoryEx(const_cast<BYTE*>(group), TRUE, 32, 32,
@@ -137,15 +142,22 @@ void readLauncherResources(HMODULE module) {
         }
 }
 
-bool readVersion(const char* file, int keyCount, char** keys) {
+// A key of the command line as the A and the W queries take it.
+std::string ansi(const wchar_t* text) {
+    char out[256] = {};
+    WideCharToMultiByte(CP_ACP, 0, text, -1, out, sizeof out - 1, nullptr, nullptr);
+    return out;
+}
+
+bool readVersion(const wchar_t* file, int keyCount, wchar_t** keys) {
     DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeA(file, &handle);
+    const DWORD size = GetFileVersionInfoSizeW(file, &handle);
     if (size == 0) {
         std::printf("fixed none\n");
         return true;
     }
     std::string block(size, '\0');
-    if (!GetFileVersionInfoA(file, 0, size, &block[0]))
+    if (!GetFileVersionInfoW(file, 0, size, &block[0]))
         return false;
     void* value = nullptr;
     UINT length = 0;
@@ -160,14 +172,26 @@ bool readVersion(const char* file, int keyCount, char** keys) {
     const WORD codePage = static_cast<WORD*>(value)[1];
     std::printf("translation %04x %04x\n", language, codePage);
     for (int i = 0; i < keyCount; ++i) {
+        const std::string key = ansi(keys[i]);
         char path[256];
         std::snprintf(path, sizeof path, "\\StringFileInfo\\%04x%04x\\%s", language, codePage,
-                      keys[i]);
-        std::printf("text %s ", keys[i]);
+                      key.c_str());
+        std::printf("text %s ", key.c_str());
         if (VerQueryValueA(&block[0], path, &value, &length))
             printHex(static_cast<const char*>(value), length);
         else
             std::printf("none");
+        std::printf("\nwtext %s ", key.c_str());
+        wchar_t widePath[256];
+        std::swprintf(widePath, sizeof widePath / sizeof *widePath,
+                      L"\\StringFileInfo\\%04x%04x\\%ls", language, codePage, keys[i]);
+        if (VerQueryValueW(&block[0], widePath, &value, &length)) {
+            const wchar_t* text = static_cast<const wchar_t*>(value);
+            for (UINT c = 0; c < length && text[c]; ++c)
+                std::printf("%02x%02x", text[c] & 0xFF, text[c] >> 8);
+        } else {
+            std::printf("none");
+        }
         std::printf("\n");
     }
     return true;
@@ -175,14 +199,14 @@ bool readVersion(const char* file, int keyCount, char** keys) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: read_resources FILE FOLDER KEY...\n");
         return 2;
     }
-    HMODULE module = LoadLibraryExA(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE module = LoadLibraryExW(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!module) {
-        std::fprintf(stderr, "read_resources: cannot open %s (error %lu)\n", argv[1],
+        std::fprintf(stderr, "read_resources: cannot open %ls (error %lu)\n", argv[1],
                      GetLastError());
         return 1;
     }
@@ -191,7 +215,7 @@ int main(int argc, char** argv) {
         readLauncherResources(module);
     FreeLibrary(module);
     if (!icons || !readVersion(argv[1], argc - 3, argv + 3)) {
-        std::fprintf(stderr, "read_resources: cannot read the resources of %s\n", argv[1]);
+        std::fprintf(stderr, "read_resources: cannot read the resources of %ls\n", argv[1]);
         return 1;
     }
     return 0;

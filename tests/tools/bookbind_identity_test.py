@@ -12,10 +12,13 @@ import struct
 import sys
 import unittest
 
-import bookbind_test
+import binder_fixture
 import icon_files
 import pe_layout
-from bookbind_test import BinderCase, run_bookbind, run_windows, run_windows_bookbind, windows_path
+from binder_fixture import BinderCase, run_bookbind, run_windows, run_windows_bookbind
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from wine_programs import windows_path  # noqa: E402
 
 READ_RESOURCES = None
 
@@ -383,7 +386,7 @@ class WindowsReadBack(IdentityCase):
         os.makedirs(folder, exist_ok=True)
         result = run_windows(READ_RESOURCES, windows_path(path), windows_path(folder), *keys)
         self.assertEqual(result.returncode, 0, result.stderr)
-        found = {"entries": [], "drawable": {}, "texts": {}}
+        found = {"entries": [], "drawable": {}, "texts": {}, "unicode": {}}
         for line in result.stdout.splitlines():
             kind, *fields = line.split()
             if kind == "group":
@@ -404,6 +407,10 @@ class WindowsReadBack(IdentityCase):
             elif kind == "text":
                 value = fields[1] if len(fields) > 1 else ""
                 found["texts"][fields[0]] = None if value == "none" else bytes.fromhex(value)
+            elif kind == "wtext":
+                value = fields[1] if len(fields) > 1 else ""
+                found["unicode"][fields[0]] = (None if value == "none" else
+                                               bytes.fromhex(value).decode("utf-16-le"))
         found["images"] = {entry[6]: self.read(os.path.join(folder, f"icon{entry[6]}.bin"))
                            for entry in found["entries"]}
         return found
@@ -439,6 +446,43 @@ class WindowsReadBack(IdentityCase):
                                   "Missing": None})
                 self.assertTrue(out.endswith(self.read(self.book)))
 
+    def test_texts_and_folders_in_any_script_read_back(self):
+        _, _, texts = self.launcher_version()
+        cases = [
+            # name, folder, the book's file, options, the texts they give
+            ("Cyrillic", "Книги", "Экскурсия.exe",
+             ["--product", "Книга о соборе", "--company", "Издательство «Собор»",
+              "--copyright", "© 2027 Собор"],
+             {"ProductName": "Книга о соборе", "CompanyName": "Издательство «Собор»",
+              "LegalCopyright": "© 2027 Собор", "InternalName": "Экскурсия",
+              "OriginalFilename": "Экскурсия.exe"}),
+            ("CJK", "書籍", "大聖堂.exe",
+             ["--product", "大聖堂の案内", "--description", "音声ガイド付き \U0001F4D6"],
+             {"ProductName": "大聖堂の案内", "FileDescription": "音声ガイド付き \U0001F4D6",
+              "InternalName": "大聖堂", "OriginalFilename": "大聖堂.exe"}),
+        ]
+        for name, folder, file, options, given in cases:
+            with self.subTest(name):
+                outputs = {}
+                for binder, run, convert in (("host", run_bookbind, lambda p: p),
+                                             ("win", run_windows_bookbind, windows_path)):
+                    where = os.path.join(self.path(folder), binder)
+                    os.makedirs(where)
+                    icon = os.path.join(where, "значок.ico")
+                    with open(icon, "wb") as f:
+                        f.write(self.read(self.icon))
+                    out = os.path.join(where, file)
+                    result = run("bind", convert(self.launcher), convert(self.book), convert(out),
+                                 "--icon", convert(icon), *options)
+                    self.assertEqual(result.returncode, 0, f"{binder}: {result.stderr}")
+                    outputs[binder] = out
+                self.assertEqual(self.read(outputs["win"]), self.read(outputs["host"]))
+                expected = {**texts, **given}
+                found = self.read_back(outputs["win"], [*expected, "Missing"])
+                self.assertEqual(found["unicode"], {**expected, "Missing": None})
+                self.assertEqual(found["entries"],
+                                 [entry for entry, _ in self.expected_icon(self.read(self.icon))])
+
     def test_windows_binder_writes_the_same_bytes(self):
         options = ["--icon", self.icon, *VERSION_OPTIONS, "--program", "\\RT\\BOOK"]
         outputs = {}
@@ -454,7 +498,7 @@ class WindowsReadBack(IdentityCase):
             outputs[binder] = self.read(out)
         self.assertEqual(outputs["win"], outputs["host"])
 
-        # The console gets the texts in the ANSI code page.
+        # Output into a file or pipe gets the texts in the ANSI code page.
         result = run_windows_bookbind("show", windows_path(self.path(os.path.join("win", "tour.exe"))),
                                       encoding="cp1252")
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -471,10 +515,10 @@ class WindowsReadBack(IdentityCase):
 
 
 if __name__ == "__main__":
-    bookbind_test.BOOKBIND, bookbind_test.LAUNCHER = sys.argv[1], sys.argv[2]
+    binder_fixture.BOOKBIND, binder_fixture.LAUNCHER = sys.argv[1], sys.argv[2]
     rest = sys.argv[3:]
     if rest[:1] == ["--windows"]:
-        bookbind_test.WINDOWS_BOOKBIND, READ_RESOURCES = rest[1], rest[2]
+        binder_fixture.WINDOWS_BOOKBIND, READ_RESOURCES = rest[1], rest[2]
         rest = rest[3:] or ["WindowsReadBack"]
     else:
         del WindowsReadBack

@@ -6,82 +6,18 @@ under Wine (WINE_RUN) and compared with the host binder.
 """
 
 import os
-import shlex
 import shutil
-import subprocess
 import sys
-import tempfile
 import unittest
 
+import binder_fixture
 import pe_layout
+from binder_fixture import (BinderCase, run_bookbind, run_windows_bookbind,
+                            run_windows_on_console, shown_in_code_page)
 
-BOOKBIND = None
-LAUNCHER = None
-WINDOWS_BOOKBIND = None
-
-
-def run_bookbind(*args):
-    return subprocess.run([BOOKBIND, *args], capture_output=True, text=True, timeout=60)
-
-
-def windows_path(path):
-    """The name under which Wine's drive Z: shows a host path."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def run_windows(program, *args, encoding="utf-8"):
-    """Runs a Windows program under Wine; its output decoded from `encoding`."""
-    # Output goes through files: Wine's service processes inherit pipes and keep
-    # them open long after the program has ended. Wine needs a UTF-8 host locale
-    # to pass non-ASCII arguments through.
-    wine = shlex.split(os.environ["WINE_RUN"])
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        result = subprocess.run([*wine, program, *args], stdout=out, stderr=err, timeout=90,
-                                env={**os.environ, "WINE_RUN_TIMEOUT": "60", "LC_ALL": "C.UTF-8"})
-        out.seek(0)
-        err.seek(0)
-        result.stdout = out.read().decode(encoding)
-        result.stderr = err.read().decode(encoding)
-    return result
-
-
-def run_windows_bookbind(*args, encoding="utf-8"):
-    return run_windows(WINDOWS_BOOKBIND, *args, encoding=encoding)
-
-
-class BinderCase(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="bookbind-test-")
-        self.addCleanup(shutil.rmtree, self.dir)
-        self.launcher = self.place("booklaunch.exe", self.read(LAUNCHER))
-        # More than one read buffer of the binder, and of odd length.
-        self.book = self.place("tour.book", bytes(range(256)) * 600 + b"odd")
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def place(self, name, data):
-        path = self.path(name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return path
-
-    def read(self, path):
-        with open(path, "rb") as f:
-            return f.read()
-
-    def assert_refused(self, result, message):
-        self.assertEqual(result.returncode, 1, result.stderr)
-        self.assertIn(message, result.stderr)
-
-    def assert_folder_holds(self, *names):
-        self.assertEqual(sorted(os.listdir(self.dir)), sorted(names))
-
-    def assert_finished_layout(self, data, launcher_length):
-        pe = pe_layout.load(data)
-        self.assertEqual(pe_layout.book_location(pe, data), launcher_length)
-        self.assertEqual(pe_layout.sections_end(pe), launcher_length)
-        self.assertTrue(pe_layout.checksum_ok(pe), "header checksum does not match the file")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from packed_book import packed  # noqa: E402
+from wine_programs import windows_path  # noqa: E402
 
 
 class Bind(BinderCase):
@@ -336,14 +272,6 @@ class Bind(BinderCase):
         self.assertEqual(self.read(again), self.read(self.book))
 
 
-def packed(*entries):
-    """The packed book the runtime reads: (name, bytes) pairs, the script first."""
-    book = b"VLBOOK 1\n"
-    for name, data in entries:
-        book += f"entry {name} {len(data)}\n".encode() + data + b"\n"
-    return book + b"end\n"
-
-
 class Pack(BinderCase):
     SCRIPT = (b"# the sample\r\ninit\r\nexpect 1\r\nstatic.load 0 EFFECT.WAV\r\n"
               b"stream.load 0 \"music.wav\"\r\nstream.play 0 0\r\nstatic.load 1 effect.wav\r\n"
@@ -525,6 +453,148 @@ class WindowsBinder(BinderCase):
         self.assert_folder_holds("booklaunch.exe", "tour.book", "linked.exe", "host.exe",
                                  "win.exe", "folder")
 
+    # Folders the ANSI code page cannot spell, and paths past Windows' MAX_PATH (260 characters,
+    # its terminator included) below this test's folder, Z:\tmp\bookbind-test-XXXXXXXX.
+    # Each with a word of its script for the names of what lies in it.
+    FOLDERS = [
+        ("Cyrillic", ["Книги"], "заметки"),
+        ("CJK", ["書籍と音声"], "メモ"),
+        ("past 260 characters", [f"Kapitel_{n}_Die_Ankunft_der_Reisenden_im_Kloster"
+                                 for n in range(1, 6)], "notes"),
+        ("Cyrillic past 260 characters", [f"Глава_{n}_Прибытие_путешественников_в_монастырь"
+                                          for n in range(1, 6)], "заметки"),
+    ]
+    PRODUCT = "Экскурсия по собору, 大聖堂の案内"
+
+    def test_every_command_in_any_folder(self):
+        linked = bytearray(self.read(self.launcher) + b"\0" * 7)
+        (offset, _), = pe_layout.rcdata(pe_layout.load(linked), "ZZZVLBBOOKLOC")
+        linked[offset:offset + 4] = bytes(4)
+        for name, parts, word in self.FOLDERS:
+            with self.subTest(name):
+                folder = os.path.join(self.dir, *parts)
+                if "260" in name:
+                    self.assertGreater(len(windows_path(os.path.join(folder, "TOUR.EXE"))), 260)
+                os.makedirs(os.path.join(folder, word))
+                for file, data in (("booklaunch.exe", self.read(self.launcher)),
+                                   ("tour.book", self.read(self.book)), ("linked.exe", linked),
+                                   (f"{word}/a.vls", b"static.load 0 E.WAV\r\n"),
+                                   (f"{word}/e.wav", b"RIFF" * 1000),
+                                   (f"{word}/{word}.txt", b"not loaded")):
+                    with open(os.path.join(folder, file), "wb") as f:
+                        f.write(data)
+                steps = [
+                    ("pack", [word], "TOUR.VLB", []),
+                    ("bind", ["booklaunch.exe", "TOUR.VLB"], "TOUR.EXE",
+                     ["--product", self.PRODUCT]),
+                    ("extract", ["TOUR.EXE"], "again.vlb", []),
+                    ("finish", [], "linked.exe", []),
+                ]
+                for binder in ("host", "win"):
+                    os.mkdir(os.path.join(folder, binder))
+                    shutil.copy(os.path.join(folder, "linked.exe"), os.path.join(folder, binder))
+                for command, inputs, output, options in steps:
+                    outputs = {}
+                    for binder, run, convert in (("host", run_bookbind, lambda p: p),
+                                                 ("win", run_windows_bookbind, windows_path)):
+                        # The own file's name is a version text: one name for both binders.
+                        def where(file):
+                            mine = os.path.join(folder, binder, file)
+                            return mine if os.path.exists(mine) else os.path.join(folder, file)
+                        out = os.path.join(folder, binder, output)
+                        args = [convert(where(i)) for i in inputs] + [convert(out)]
+                        result = run(command, *args, *options)
+                        self.assertEqual(result.returncode, 0,
+                                         f"{binder} {command}: {result.stderr}")
+                        if binder == "win" and command != "finish":
+                            self.assertTrue(result.stdout.startswith(
+                                f"wrote {shown_in_code_page(windows_path(out))} ("), result.stdout)
+                        if binder == "win" and command == "pack":
+                            self.assertIn(f"left out: {shown_in_code_page(word)}.txt ",
+                                          result.stdout)
+                        outputs[binder] = self.read(out)
+                    self.assertEqual(outputs["win"], outputs["host"], command)
+                for binder in ("host", "win"):
+                    self.assertEqual(sorted(os.listdir(os.path.join(folder, binder))),
+                                     ["TOUR.EXE", "TOUR.VLB", "again.vlb", "linked.exe"])
+                bound = os.path.join(folder, "win", "TOUR.EXE")
+                data = self.read(bound)
+                length = pe_layout.book_location(pe_layout.load(data), data)
+                self.assertEqual(pe_layout.version_info(pe_layout.load(data[:length]))[2]
+                                 ["ProductName"], self.PRODUCT)
+                self.assertEqual(self.read(os.path.join(folder, "win", "again.vlb")),
+                                 self.read(os.path.join(folder, "win", "TOUR.VLB")))
+                shown = run_windows_bookbind("show", windows_path(bound))
+                self.assertEqual(shown.returncode, 0, shown.stderr)
+                self.assertIn(f'  ProductName      "{shown_in_code_page(self.PRODUCT)}"\n',
+                              shown.stdout.replace("\r\n", "\n"))
+
+    def test_refusals_name_the_users_own_file(self):
+        deep = os.path.join(self.dir, *self.FOLDERS[3][1])
+        os.makedirs(deep)
+        cyrillic = os.path.join(self.dir, "Книги")
+        os.mkdir(cyrillic)
+        cases = [
+            # name, book, output, refusal (the file it names, Windows' reason)
+            ("output folder missing", self.book, os.path.join(cyrillic, "Новые", "TOUR.EXE"),
+             "cannot create {output}: ", "(error 3)"),
+            ("deep output folder missing", self.book, os.path.join(deep, "Новые", "TOUR.EXE"),
+             "cannot create {output}: ", "(error 3)"),
+            ("book missing", os.path.join(cyrillic, "нет.book"), os.path.join(cyrillic, "TOUR.EXE"),
+             "cannot open {book}: ", "(error 2)"),
+            ("book is a folder", cyrillic, os.path.join(deep, "TOUR.EXE"), "{book} is a folder",
+             ""),
+        ]
+        for name, book, output, refusal, error in cases:
+            with self.subTest(name):
+                result = run_windows_bookbind("bind", windows_path(self.launcher),
+                                              windows_path(book), windows_path(output))
+                self.assert_refused(result, refusal.format(
+                    output=shown_in_code_page(windows_path(output)),
+                    book=shown_in_code_page(windows_path(book))))
+                self.assertIn(error, result.stderr)
+                self.assertNotIn(".tmp", result.stderr)
+                self.assertEqual(os.listdir(cyrillic), [])
+                self.assertEqual(os.listdir(deep), [])
+
+    def test_console_shows_names_in_any_script(self):
+        folder = os.path.join(self.dir, "Книги")
+        os.mkdir(folder)
+        out = windows_path(os.path.join(folder, "Экскурсия.exe"))
+        code, shown = run_windows_on_console(binder_fixture.WINDOWS_BOOKBIND, "bind",
+                                             windows_path(self.launcher), windows_path(self.book),
+                                             out)
+        self.assertEqual(code, 0, shown)
+        self.assertIn(f"wrote {out} (", shown)
+        missing = windows_path(os.path.join(folder, "нет.book"))
+        code, shown = run_windows_on_console(binder_fixture.WINDOWS_BOOKBIND, "bind",
+                                             windows_path(self.launcher), missing, out)
+        self.assertEqual(code, 1, shown)
+        self.assertIn(f"bookbind: cannot open {missing}: ", shown)
+
+    def test_program_names_in_the_ansi_code_page(self):
+        # The launcher reads its program names with the ANSI calls: a name is written in the
+        # code page, or refused where the code page cannot spell it.
+        out = self.path("out.exe")
+        result = run_windows_bookbind("bind", windows_path(self.launcher), windows_path(self.book),
+                                      windows_path(out), "--program", "RT\\Café",
+                                      encoding="cp1252")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        data = self.read(out)
+        self.assertEqual(pe_layout.path_resource(pe_layout.load(data), data, "ZZZVLBSPAWNPATH")[1],
+                         b"RT\\Caf\xe9")
+        self.assertIn('ZZZVLBSPAWNPATH: name "RT\\Café"',
+                      run_windows_bookbind("show", windows_path(out), encoding="cp1252").stdout)
+        os.remove(out)
+        for option in ("--program", "--alt-program"):
+            with self.subTest(option):
+                result = run_windows_bookbind("bind", windows_path(self.launcher),
+                                              windows_path(self.book), windows_path(out), option,
+                                              "Книга")
+                self.assert_refused(result, f'program name "{shown_in_code_page("Книга")}" cannot '
+                                    "be spelled in this system's ANSI code page")
+                self.assert_folder_holds("booklaunch.exe", "tour.book")
+
     def test_refusal(self):
         self.place("empty.book", b"")
         result = run_windows_bookbind("bind", windows_path(self.launcher),
@@ -535,10 +605,10 @@ class WindowsBinder(BinderCase):
 
 
 if __name__ == "__main__":
-    BOOKBIND, LAUNCHER = sys.argv[1], sys.argv[2]
+    binder_fixture.BOOKBIND, binder_fixture.LAUNCHER = sys.argv[1], sys.argv[2]
     rest = sys.argv[3:]
     if rest[:1] == ["--windows"]:
-        WINDOWS_BOOKBIND, rest = rest[1], rest[2:] or ["WindowsBinder"]
+        binder_fixture.WINDOWS_BOOKBIND, rest = rest[1], rest[2:] or ["WindowsBinder"]
     else:
         del WindowsBinder
     unittest.main(argv=[sys.argv[0], *rest])

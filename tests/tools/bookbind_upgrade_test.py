@@ -20,7 +20,11 @@ import tempfile
 import unittest
 
 import pe_layout
-from bookbind_test import run_windows, windows_path
+from binder_fixture import run_windows
+from pe_layout import string_texts
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from wine_programs import windows_path  # noqa: E402
 
 BOOKBIND = None
 LAUNCHER = None
@@ -62,24 +66,6 @@ def fixture_names():
 def read(path):
     with open(path, "rb") as f:
         return f.read()
-
-
-def string_texts(resources):
-    """{(id, language): text} of every non-empty string."""
-    texts = {}
-    for (kind, block, language), data in resources.items():
-        if kind != RT_STRING:
-            continue
-        at = 0
-        for i in range(16):
-            if at == len(data):
-                break
-            (length,) = struct.unpack_from("<H", data, at)
-            text = data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
-            at += 2 + 2 * length
-            if text:
-                texts[(block - 1) * 16 + i, language] = text
-    return texts
 
 
 def of_type(resources, kind):

@@ -4,6 +4,7 @@ import struct
 
 import pefile
 
+RT_STRING = 6
 RT_RCDATA = 10
 PATH_NAME_OFFSET = 4
 
@@ -80,6 +81,25 @@ def resources(pe, data):
                             for e in (kind, entry, language))
                 found[key] = bytes(data[offset:offset + size])
     return found
+
+
+def string_texts(resources):
+    """{(id, language): text} of every non-empty string in resources (as resources() gives
+    them)."""
+    texts = {}
+    for (kind, block, language), data in resources.items():
+        if kind != RT_STRING:
+            continue
+        at = 0
+        for i in range(16):
+            if at == len(data):
+                break
+            (length,) = struct.unpack_from("<H", data, at)
+            text = data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
+            at += 2 + 2 * length
+            if text:
+                texts[(block - 1) * 16 + i, language] = text
+    return texts
 
 
 def version_info(pe):

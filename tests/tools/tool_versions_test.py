@@ -5,10 +5,12 @@ A PROGRAM ending in .exe runs under Wine (WINE_RUN); any other is a host program
 """
 
 import os
-import shlex
 import subprocess
 import sys
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import wine_programs  # noqa: E402
 
 VERSION = None
 PROGRAMS = []
@@ -19,7 +21,7 @@ class Versions(unittest.TestCase):
         for name, program in PROGRAMS:
             with self.subTest(name):
                 windows = program.lower().endswith(".exe")
-                command = [*shlex.split(os.environ["WINE_RUN"]), program] if windows else [program]
+                command = [*wine_programs.command(), program] if windows else [program]
                 result = subprocess.run([*command, "--version"], capture_output=True, timeout=60,
                                         env={**os.environ, "WINE_RUN_TIMEOUT": "50"})
                 self.assertEqual(result.returncode, 0, result.stderr)

@@ -3,7 +3,6 @@
 #include "bench_clock.h"
 #include "wave_reader.h"
 
-#include <dsound.h>
 #include <mmsystem.h>
 
 #include <cstring>
@@ -23,40 +22,4 @@ double timeMmioRead(const std::string& path, LONG offset, DWORD bytes, DWORD ioB
     double seconds = secondsSince(start);
     mmioClose(file, 0);
     return ok ? seconds : -1;
-}
-
-double timeDeviceBuffer(HWND window, DWORD bytes, DWORD flags, const unsigned char* source) {
-    IDirectSound* device = nullptr;
-    if (FAILED(DirectSoundCreate(nullptr, &device, nullptr)))
-        return -1;
-    double seconds = -1;
-    if (SUCCEEDED(device->SetCooperativeLevel(window, DSSCL_NORMAL))) {
-        WAVEFORMATEX format = {};
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = 2;
-        format.nSamplesPerSec = 44100;
-        format.wBitsPerSample = 16;
-        format.nBlockAlign = 4;
-        format.nAvgBytesPerSec = 44100 * 4;
-        DSBUFFERDESC description = {};
-        description.dwSize = sizeof description;
-        description.dwFlags = flags;
-        description.dwBufferBytes = bytes;
-        description.lpwfxFormat = &format;
-        long long start = clockTicks();
-        IDirectSoundBuffer* buffer = nullptr;
-        if (SUCCEEDED(device->CreateSoundBuffer(&description, &buffer, nullptr))) {
-            void* data = nullptr;
-            DWORD locked = 0;
-            if (SUCCEEDED(
-                    buffer->Lock(0, 0, &data, &locked, nullptr, nullptr, DSBLOCK_ENTIREBUFFER))) {
-                std::memcpy(data, source, locked);
-                buffer->Unlock(data, locked, nullptr, 0);
-                seconds = secondsSince(start);
-            }
-            buffer->Release();
-        }
-    }
-    device->Release();
-    return seconds;
 }

@@ -1,5 +1,5 @@
-// Where a Load's or a refill's time goes: the two halves of the library's work done by the bench
-// itself, the same way, so that a figure can be set against the platform's own costs.
+// Where a Load's or a refill's time goes: the library's reading done by the bench itself, the
+// same way, so that it can be set apart from the rest of a figure.
 #pragma once
 
 #include <windows.h>
@@ -12,8 +12,3 @@
 // negative number on failure.
 double timeMmioRead(const std::string& path, LONG offset, DWORD bytes, DWORD ioBufferBytes,
                     unsigned char* target);
-
-// Creates a DirectSound buffer of `bytes` (44100 Hz 16-bit stereo, `flags`) on a device of its
-// own, locks it whole, fills it from `source`, unlocks and releases it. Returns the seconds from
-// creation to unlock, or a negative number on failure.
-double timeDeviceBuffer(HWND window, DWORD bytes, DWORD flags, const unsigned char* source);

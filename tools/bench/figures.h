@@ -25,6 +25,18 @@ constexpr DWORD kStreamHalfBytes = kStreamSeconds * kWaveBytesPerSecond / 2;
 // Each timed pair is run this many times, interleaved, and the medians compared.
 constexpr int kRepetitions = 9;
 
+// A 32-bit setting of the library (buffer flags): dsOverride reads one only by replacing it, so
+// the old value goes straight back.
+inline DWORD currentFlags(MixdeckLibrary& mixdeck, DWORD code) {
+    const DWORD flags = mixdeck.overrideSetting(code, 0, 0);
+    mixdeck.overrideSetting(code, 0, flags);
+    return flags;
+}
+
+// bench.exe runs itself with this argument, a kind ("library" or "floor") and a result file for
+// each sample of the version figure; runVersionChild is that child's whole work.
+constexpr const char* kChildArgument = "--version-child";
+int runVersionChild(const char* kind, const char* resultPath);
 void measureVersion(BenchContext& context);
 void measureStaticLoad(BenchContext& context);
 void measureStreamRefill(BenchContext& context);

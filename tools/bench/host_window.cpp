@@ -42,7 +42,8 @@ bool HostWindow::create(std::string& error) {
     return window_ != nullptr;
 }
 
-std::vector<TimerDispatch> pumpMessages(double seconds, const PositionProbe& probe) {
+std::vector<TimerDispatch> pumpMessages(double seconds, const PositionProbe& probe,
+                                        const DispatchHook& after) {
     std::vector<TimerDispatch> dispatches;
     long long start = clockTicks();
     for (double left = seconds; left > 0; left = seconds - secondsSince(start)) {
@@ -62,6 +63,8 @@ std::vector<TimerDispatch> pumpMessages(double seconds, const PositionProbe& pro
             d.seconds = ticksToSeconds(clockTicks() - before);
             d.positionAfter = probe ? probe() : 0;
             dispatches.push_back(d);
+            if (after)
+                after(d);
         }
     }
     return dispatches;

@@ -35,8 +35,10 @@ struct TimerDispatch {
 bool refilledAHalf(const TimerDispatch& dispatch, DWORD halfBytes);
 
 using PositionProbe = std::function<DWORD()>;
+using DispatchHook = std::function<void(const TimerDispatch&)>;
 
 // Retrieves and dispatches the thread's messages for `seconds`. Every windowless timer dispatch
 // is timed on its own; `probe`, when given, is read just before and just after it, outside the
-// timed span.
-std::vector<TimerDispatch> pumpMessages(double seconds, const PositionProbe& probe);
+// timed span, and `after`, when given, is called after it with its timing.
+std::vector<TimerDispatch> pumpMessages(double seconds, const PositionProbe& probe,
+                                        const DispatchHook& after = nullptr);

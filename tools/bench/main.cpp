@@ -1,11 +1,12 @@
-// bench.exe: measures the performance figures of mixdeck.dll and booklaunch.exe against
-// baselines taken in the same run, and prints them as a Markdown table. It works in its own
-// folder, where it expects mixdeck.dll, booklaunch.exe and the stand-in runtime rt\VL60.EXE.
-// Arguments name the figures to run (version, static, refill, seam, cpu, trace, launcher); none
-// runs all.
+// bench.exe: measures the performance figures of mixdeck.dll and booklaunch.exe against their
+// floors and the old baselines, taken in the same run, and prints them as a Markdown table. It
+// works in its own folder, where it expects mixdeck.dll, booklaunch.exe, the empty program
+// EMPTY.EXE and the stand-in runtime rt\VL60.EXE. Arguments name the figures to run (version,
+// static, refill, seam, cpu, trace, launcher); none runs all.
 #include "figures.h"
 #include "wave_image.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -89,21 +90,32 @@ bool wantsSound(int argc, char** argv) {
            wanted(argc, argv, "seam") || wanted(argc, argv, "cpu") || wanted(argc, argv, "trace");
 }
 
+// Which files the figures are of: the build of this program is the build of the files beside it.
+void printSubject(const BenchContext& context) {
+    std::printf("bench.exe, a %s build, timed mixdeck.dll (%lu bytes) and booklaunch.exe (%lu "
+                "bytes) beside it.\n\n",
+                sizeof(void*) == 4 ? "32-bit (i386)" : "64-bit (x86-64)",
+                static_cast<unsigned long>(fileSize(context.folder + "mixdeck.dll")),
+                static_cast<unsigned long>(fileSize(context.folder + "booklaunch.exe")));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], kChildArgument) == 0)
+        return runVersionChild(argv[2], argv[3]);
     BenchContext context;
     context.folder = ownFolder();
-    if (wanted(argc, argv, "version") || wantsSound(argc, argv)) {
+    if (wanted(argc, argv, "version")) {
+        progress("dsGetVersion");
+        measureVersion(context);
+    }
+    if (wantsSound(argc, argv)) {
         std::string error;
         if (!loadMixdeck(context.mixdeck, error)) {
             context.report.note(error);
         } else {
-            if (wanted(argc, argv, "version")) {
-                progress("dsGetVersion");
-                measureVersion(context);
-            }
-            if (wantsSound(argc, argv) && prepareWave(context))
+            if (prepareWave(context))
                 measureSound(context, argc, argv);
             freeMixdeck(context.mixdeck);
         }
@@ -112,6 +124,7 @@ int main(int argc, char** argv) {
         progress("launcher start");
         measureLauncherStart(context);
     }
+    printSubject(context);
     context.report.print();
     return 0;
 }

@@ -4,7 +4,8 @@
 
 void Report::add(const FigureRow& row) {
     rows_.push_back(row);
-    progress(row.figure + ": " + row.measured + " against " + row.baseline);
+    progress(row.figure + ": " + row.measured + ", floor " + row.floor + ", baseline " +
+             row.baseline);
 }
 
 void Report::note(const std::string& text) {
@@ -13,11 +14,13 @@ void Report::note(const std::string& text) {
 }
 
 void Report::print() const {
-    std::printf("| Figure | Measured (median) | Baseline (median) | Ratio | Goal | Met? |\n");
-    std::printf("|---|---|---|---|---|---|\n");
+    std::printf("| Figure | Measured (median) | Floor (median) | Against the floor | "
+                "Old baseline (median) | Against the old baseline | Goal | Met? |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     for (const FigureRow& r : rows_)
-        std::printf("| %s | %s | %s | %s | %s | %s |\n", r.figure.c_str(), r.measured.c_str(),
-                    r.baseline.c_str(), r.ratio.c_str(), r.goal.c_str(), r.met.c_str());
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", r.figure.c_str(),
+                    r.measured.c_str(), r.floor.c_str(), r.againstFloor.c_str(), r.baseline.c_str(),
+                    r.againstBaseline.c_str(), r.goal.c_str(), r.met.c_str());
     std::printf("\n");
     for (const std::string& n : notes_)
         std::printf("- %s\n", n.c_str());
@@ -50,4 +53,10 @@ std::string formatMilliseconds(double seconds) {
 
 std::string yesNo(bool met) {
     return met ? "yes" : "no";
+}
+
+std::string timesItsTime(double seconds, double referenceSeconds) {
+    if (seconds < 0 || referenceSeconds <= 0)
+        return "-";
+    return formatNumber(seconds / referenceSeconds, 2) + "x its time";
 }

@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+// A figure beside two references measured in the same run: its floor, what the platform alone
+// costs for the same work, which no library can beat; and the baseline its goal was set against.
 struct FigureRow {
     std::string figure;
     std::string measured;
+    std::string floor;
+    std::string againstFloor;
     std::string baseline;
-    std::string ratio;
+    std::string againstBaseline;
     std::string goal;
     std::string met;
 };
@@ -33,3 +37,5 @@ std::string formatMilliseconds(double seconds);
 std::string formatNumber(double value, int decimals);
 std::string formatHex(unsigned long value);
 std::string yesNo(bool met);
+// "1.23x its time": how many times a reference's time a figure takes.
+std::string timesItsTime(double seconds, double referenceSeconds);

@@ -77,11 +77,12 @@ void measureStreamCpu(BenchContext& context) {
     // The same loop with the device open and nothing playing: what Wine's own mixer costs.
     CpuShare idle = shareWhilePumping();
     double process = median(processShares);
-    context.report.add({"CPU share of the host process, four looping streams, " +
-                            formatNumber(kPlaySeconds, 0) + " s",
-                        percent(process) + " of one core",
-                        "device open, no stream: " + percent(idle.process), "- (raw share)",
-                        "< 0.5 % of one core", yesNo(process < 0.005)});
+    context.report.add(
+        {"CPU share of the host process, four looping streams, " + formatNumber(kPlaySeconds, 0) +
+             " s",
+         percent(process) + " of one core", "device open, no stream: " + percent(idle.process),
+         idle.process > 0 ? formatNumber(process / idle.process, 2) + "x its share" : "-", "none",
+         "-", "< 0.5 % of one core", yesNo(process < 0.005)});
     context.report.note("Stream CPU share: the thread that dispatches the stream timer (the "
                         "library's refills and the message loop) used " +
                         percent(median(threadShares)) + " of one core with four streams and " +

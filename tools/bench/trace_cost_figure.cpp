@@ -1,5 +1,6 @@
 #include "bench_clock.h"
 #include "figures.h"
+#include "floors.h"
 
 namespace {
 
@@ -13,7 +14,8 @@ struct TickTimes {
 
 // One round of a looping stream with MIXDECK_TRACE as given (empty: off). dsInit reads the
 // variable, so the library is started afresh for each round.
-bool playRound(BenchContext& context, const std::string& trace, TickTimes& times) {
+bool playRound(BenchContext& context, const std::string& trace, TickTimes& times,
+               RefillFloor& floor) {
     MixdeckLibrary& m = context.mixdeck;
     SetEnvironmentVariableA("MIXDECK_TRACE", trace.empty() ? nullptr : trace.c_str());
     m.kill();
@@ -22,8 +24,12 @@ bool playRound(BenchContext& context, const std::string& trace, TickTimes& times
     DWORD secondsBefore = m.overrideSetting(MIXDECK_STREAM_SECONDS, kStreamSeconds, 0);
     bool played = m.streamLoad(context.wavePath.c_str(), 0) && m.streamPlay(0, 1);
     if (played) {
-        for (const TimerDispatch& d :
-             pumpMessages(kRoundSeconds, [&m] { return m.streamGetPosition(0); }))
+        for (const TimerDispatch& d : pumpMessages(
+                 kRoundSeconds, [&m] { return m.streamGetPosition(0); },
+                 [&floor](const TimerDispatch& d) {
+                     if (refilledAHalf(d, kStreamHalfBytes))
+                         floor.sample();
+                 }))
             (refilledAHalf(d, kStreamHalfBytes) ? times.refills : times.plain).push_back(d.seconds);
     }
     m.streamStop(0);
@@ -38,22 +44,32 @@ bool playRound(BenchContext& context, const std::string& trace, TickTimes& times
 // that plays on reports nothing, so the trace costs only its tests there.
 void measureTraceCost(BenchContext& context) {
     const std::string trace = context.folder + "trace-cost.txt";
+    RefillFloor floor(context.waveImage, kStreamHalfBytes);
+    std::string error;
+    if (!floor.start(context.window.handle(),
+                     currentFlags(context.mixdeck, MIXDECK_STREAM_BUFFER_FLAGS), error)) {
+        context.report.note("Trace cost: " + error + "; no figure.");
+        return;
+    }
     TickTimes off, on;
     bool played = true;
     for (int round = 0; round < kRounds && played; ++round)
-        played = playRound(context, round % 2 ? trace : "", round % 2 ? on : off);
+        played = playRound(context, round % 2 ? trace : "", round % 2 ? on : off, floor);
     SetEnvironmentVariableA("MIXDECK_TRACE", nullptr);
     context.mixdeck.kill();
     context.mixdeck.init(context.window.handle());
-    if (!played || on.refills.empty() || off.refills.empty()) {
+    if (!played || on.refills.empty() || off.refills.empty() || floor.samples().empty()) {
         context.report.note("Trace cost: a stream did not play or refill; no figure.");
         return;
     }
-    const double ratio = median(on.refills) / median(off.refills);
+    const double traced = median(on.refills), untraced = median(off.refills);
+    const double floorTime = median(floor.samples());
     context.report.add({"Refill tick with MIXDECK_TRACE set to a file, nothing reported",
-                        formatMilliseconds(median(on.refills)),
-                        "trace off " + formatMilliseconds(median(off.refills)),
-                        formatNumber(ratio, 2) + "x time", "within 1.1x", yesNo(ratio <= 1.1)});
+                        formatMilliseconds(traced),
+                        "cursor, lock, copy, unlock " + formatMilliseconds(floorTime),
+                        timesItsTime(traced, floorTime),
+                        "trace off " + formatMilliseconds(untraced), timesItsTime(traced, untraced),
+                        "within 1.1x the trace off", yesNo(traced <= 1.1 * untraced)});
     context.report.note("Trace cost: " + std::to_string(on.refills.size()) + " and " +
                         std::to_string(off.refills.size()) +
                         " refilling dispatches with the trace on and off, in " +

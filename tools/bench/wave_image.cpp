@@ -11,7 +11,7 @@ void putLittle(unsigned char* at, DWORD value, int bytes) {
 }
 
 std::vector<unsigned char> waveHeader(DWORD dataBytes) {
-    std::vector<unsigned char> h(44);
+    std::vector<unsigned char> h(kWaveHeaderBytes);
     std::memcpy(&h[0], "RIFF", 4);
     putLittle(&h[4], 36 + dataBytes, 4);
     std::memcpy(&h[8], "WAVEfmt ", 8);
@@ -46,6 +46,17 @@ bool writeAll(HANDLE file, const unsigned char* bytes, DWORD count) {
 
 } // namespace
 
+WAVEFORMATEX toneFormat() {
+    WAVEFORMATEX format = {};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 2;
+    format.nSamplesPerSec = 44100;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 4;
+    format.nAvgBytesPerSec = kWaveBytesPerSecond;
+    return format;
+}
+
 bool writeToneWave(const std::string& path, DWORD frames, std::string& error) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -64,16 +75,22 @@ bool writeToneWave(const std::string& path, DWORD frames, std::string& error) {
     return ok;
 }
 
-DWORD readWholeFile(const std::string& path, void* buffer, DWORD size) {
+DWORD readFileAt(const std::string& path, DWORD offset, void* buffer, DWORD size) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
     DWORD read = 0;
-    if (!ReadFile(file, buffer, size, &read, nullptr))
+    if ((offset &&
+         SetFilePointer(file, static_cast<LONG>(offset), nullptr, FILE_BEGIN) != offset) ||
+        !ReadFile(file, buffer, size, &read, nullptr))
         read = 0;
     CloseHandle(file);
     return read;
+}
+
+DWORD readWholeFile(const std::string& path, void* buffer, DWORD size) {
+    return readFileAt(path, 0, buffer, size);
 }
 
 DWORD fileSize(const std::string& path) {

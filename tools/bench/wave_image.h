@@ -3,17 +3,25 @@
 
 #include <windows.h>
 
+#include <mmsystem.h>
+
 #include <string>
 
-// 44100 Hz, 16-bit stereo: 176400 bytes a second.
+// 44100 Hz, 16-bit stereo: 176400 bytes a second, behind a canonical 44-byte header.
 constexpr DWORD kWaveBytesPerSecond = 44100 * 4;
+constexpr DWORD kWaveHeaderBytes = 44;
+
+// The format of the bench's sound, for buffers of the bench's own.
+WAVEFORMATEX toneFormat();
 
 // Writes `frames` frames of a tone as a canonical 44-byte-header WAV file. Returns false with
 // `error` set when the file cannot be written.
 bool writeToneWave(const std::string& path, DWORD frames, std::string& error);
 
-// Reads the whole file with one ReadFile into `buffer` (at least `size` bytes, already
-// committed). Returns the bytes read, 0 on failure.
+// Opens the file, reads `size` bytes from `offset` on with one ReadFile into `buffer` (already
+// committed) and closes it. Returns the bytes read, 0 on failure.
+DWORD readFileAt(const std::string& path, DWORD offset, void* buffer, DWORD size);
+// The same from the start: the whole file when `size` is its size.
 DWORD readWholeFile(const std::string& path, void* buffer, DWORD size);
 
 // The size of a file, 0 when it cannot be opened.

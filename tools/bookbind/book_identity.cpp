@@ -47,7 +47,7 @@ void changeVersionBlock(VersionNode& root, const VersionChanges& changes) {
 }
 
 std::string quoted(const std::u16string& text) {
-    return "\"" + textForConsole(utf8FromUtf16(text)) + "\"";
+    return "\"" + utf8FromUtf16(text) + "\"";
 }
 
 std::string colours(const IconGroupEntry& e) {

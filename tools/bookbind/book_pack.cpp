@@ -5,10 +5,10 @@
 #include "book_file.h"
 #include "file_io.hpp"
 #include "script.h"
+#include "text_encoding.hpp"
 #include "text_util.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace bookbind {
 
@@ -44,19 +44,19 @@ std::string findScript(const std::string& folder, const std::vector<std::string>
 }
 
 // The folder's file that the script's `name` leads to, as the runtime finds packed files:
-// ignoring case.
+// ignoring case. The script is text in the ANSI code page, the folder's names UTF-8.
 std::string fileNamed(const std::string& folder, const std::string& scriptPath, const Command& load,
                       const std::vector<std::string>& names) {
+    const std::string file = textFromCodePage(load.file);
     std::vector<std::string> found;
     std::copy_if(names.begin(), names.end(), std::back_inserter(found),
-                 [&](const std::string& n) { return equalsIgnoringCase(n, load.file); });
+                 [&](const std::string& n) { return equalsIgnoringCase(n, file); });
     const std::string where =
-        scriptPath + ": line " + std::to_string(load.line) + " loads \"" + load.file + "\"";
+        scriptPath + ": line " + std::to_string(load.line) + " loads \"" + file + "\"";
     if (found.empty())
-        throw BindError(where + ", which " + folder + " does not hold" +
-                        (fileNamePart(load.file) == load.file
-                             ? ""
-                             : ": a book packs only the files of its own folder"));
+        throw BindError(
+            where + ", which " + folder + " does not hold" +
+            (fileNamePart(file) == file ? "" : ": a book packs only the files of its own folder"));
     if (found.size() > 1)
         throw BindError(where + ", and " + folder + " holds " + listed(found) +
                         ", which differ only in case: keep one");
@@ -91,12 +91,13 @@ BookPlan planBook(const std::string& folder, const std::vector<std::string>& nam
     std::vector<Command> commands;
     std::string error;
     if (!parseScript(std::string(text.begin(), text.end()), commands, error))
-        throw BindError(scriptPath + ": " + error);
+        throw BindError(scriptPath + ": " + textFromCodePage(error));
     for (const Command& c : commands) {
         if (c.file.empty())
             continue;
         if (isAbsolutePath(c.file)) {
-            plan.notPacked.push_back("line " + std::to_string(c.line) + " loads " + c.file);
+            plan.notPacked.push_back("line " + std::to_string(c.line) + " loads " +
+                                     textFromCodePage(c.file));
             continue;
         }
         const std::string name = fileNamed(folder, scriptPath, c, names);
@@ -133,7 +134,7 @@ BookPlan packBook(const std::string& folder, const std::string& output) {
     for (const PackedFile& f : plan.files)
         if (sameFile(output, pathInFolder(folder, f.name)))
             throw BindError("the output " + output + " would overwrite an input");
-    replaceFile(output, [&](std::ofstream& out) { writePackedBook(plan, out); });
+    replaceFile(output, [&](std::ostream& out) { writePackedBook(plan, out); });
     return plan;
 }
 

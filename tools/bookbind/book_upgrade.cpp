@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -19,16 +18,10 @@ namespace bookbind {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string nameText(const ResourceId& id) {
-    return textForConsole(resourceIdText(id));
-}
-
 // A launcher text on one line: its line breaks as \r and \n.
 std::string oneLine(const std::u16string& text) {
     std::string line;
-    for (char c : textForConsole(utf8FromUtf16(text)))
+    for (char c : utf8FromUtf16(text))
         line += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
     return line;
 }
@@ -78,10 +71,10 @@ void carryPathResources(std::vector<Resource>& resources, const CompiledBook& ol
     for (std::size_t i = 0; i < carried.size(); ++i) {
         const Resource& r = carried[i];
         std::ostringstream line;
-        line << nameText(r.name) << " (language " << r.language << ")";
+        line << resourceIdText(r.name) << " (language " << r.language << ")";
         if (i < old.pathResources.size())
-            line << ": name \"" << *programName(r.data.data(), r.data.size()) << "\", flags 0x"
-                 << std::hex << readU32(r.data, 0);
+            line << ": name \"" << textFromCodePage(*programName(r.data.data(), r.data.size()))
+                 << "\", flags 0x" << std::hex << readU32(r.data, 0);
         account.add("carried:", line.str());
         resources.push_back(r);
     }
@@ -177,7 +170,7 @@ void carryIdentity(std::vector<Resource>& resources, const CompiledBook& old, Ac
         for (const Resource& r : old.icons) {
             images += isType(r, kIconType);
             if (isType(r, kGroupIconType))
-                account.add("carried:", "group icon " + nameText(r.name) + " (language " +
+                account.add("carried:", "group icon " + resourceIdText(r.name) + " (language " +
                                             std::to_string(r.language) + ")");
         }
         account.add("carried:", std::to_string(images) + " icon images");
@@ -190,7 +183,7 @@ void carryIdentity(std::vector<Resource>& resources, const CompiledBook& old, Ac
             for (const VersionText& t : versionTexts(readVersionBlock(r.data)))
                 if (tables.find(utf8FromUtf16(t.table)) == std::string::npos)
                     tables += " " + utf8FromUtf16(t.table);
-            account.add("carried:", "version " + nameText(r.name) + " (language " +
+            account.add("carried:", "version " + resourceIdText(r.name) + " (language " +
                                         std::to_string(r.language) + "), text tables" +
                                         (tables.empty() ? " none" : tables));
         }
@@ -259,13 +252,14 @@ std::string describeCarried(const std::string& file, const std::string& launcher
 }
 
 std::string launcherBeside(const std::string& program) {
-    const fs::path folder = fs::path(program).parent_path();
-    for (const fs::path& candidate : {folder / "booklaunch.exe", folder / ".." / "booklaunch.exe",
-                                      folder / ".." / "launcher" / "booklaunch.exe",
-                                      folder / ".." / ".." / "launcher" / "booklaunch.exe"}) {
-        std::error_code ec;
-        if (fs::is_regular_file(candidate, ec))
-            return candidate.string();
+    const std::string folder = parentFolder(program);
+    const std::string up = pathInFolder(folder, "..");
+    for (const std::string& candidate :
+         {pathInFolder(folder, "booklaunch.exe"), pathInFolder(up, "booklaunch.exe"),
+          pathInFolder(pathInFolder(up, "launcher"), "booklaunch.exe"),
+          pathInFolder(pathInFolder(pathInFolder(up, ".."), "launcher"), "booklaunch.exe")}) {
+        if (isFile(candidate))
+            return candidate;
     }
     throw BindError("no booklaunch.exe beside bookbind; name one with --launcher");
 }
@@ -313,7 +307,7 @@ void extractBook(const std::string& file, const std::string& book) {
         throw BindError("the output " + book + " would overwrite an input");
     const Bytes bytes = readWholeFile(file);
     const CompiledBook found = readBook(file, bytes, Width::Any);
-    replaceFile(book, [&](std::ofstream& out) {
+    replaceFile(book, [&](std::ostream& out) {
         out.write(reinterpret_cast<const char*>(bytes.data() + found.bookOffset),
                   static_cast<std::streamsize>(found.bookSize));
     });

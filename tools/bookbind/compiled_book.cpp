@@ -7,6 +7,7 @@
 #include "launcher_resources.hpp"
 #include "pe_checksum.hpp"
 #include "resource_section.hpp"
+#include "text_encoding.hpp"
 
 #include <cstring>
 #include <sstream>
@@ -55,19 +56,24 @@ std::uint32_t checksumOf(const Bytes& bytes) {
 }
 
 // The name field runs from byte 4 to the end of the resource; the launcher
-// reads the name up to its NUL, which must lie inside the field.
+// reads the name up to its NUL, which must lie inside the field, with its
+// ANSI calls.
 void setProgramName(Bytes& bytes, const PeImage& image, const char* resource,
                     const std::string& name) {
     if (name.empty())
         throw BindError(std::string("the program name for ") + resource + " is empty");
+    const std::optional<std::string> spelled = codePageText(name);
+    if (!spelled)
+        throw BindError("program name \"" + name + "\" cannot be spelled in this system's ANSI " +
+                        "code page, in which the launcher reads " + resource);
     for (const ResourceData& data : requireRcdata(image, resource, kProgramNameOffset + 1)) {
         const std::size_t field = data.size - kProgramNameOffset;
-        if (name.size() + 1 > field)
+        if (spelled->size() + 1 > field)
             throw BindError("program name \"" + name + "\" is too long for " + resource +
                             ": it holds at most " + std::to_string(field - 1) + " characters");
         std::uint8_t* out = bytes.data() + data.offset + kProgramNameOffset;
         std::memset(out, 0, field);
-        std::memcpy(out, name.data(), name.size());
+        std::memcpy(out, spelled->data(), spelled->size());
     }
 }
 
@@ -82,7 +88,7 @@ void setLauncherDrive(Bytes& bytes, const PeImage& image, bool on) {
 
 std::string programNameText(const Bytes& bytes, const ResourceData& data) {
     const std::optional<std::string> name = programName(bytes.data() + data.offset, data.size);
-    return name ? "\"" + *name + "\"" : "(no terminator inside the resource)";
+    return name ? "\"" + textFromCodePage(*name) + "\"" : "(no terminator inside the resource)";
 }
 
 } // namespace
@@ -105,7 +111,7 @@ void finishLauncher(const std::string& launcher) {
     aboutFile(launcher, [&] { setBookLocation(bytes, image, static_cast<std::uint32_t>(end)); });
     writeU32(bytes, image.checksumOffset(), 0);
     writeU32(bytes, image.checksumOffset(), checksumOf(bytes));
-    replaceFile(launcher, [&](std::ofstream& out) {
+    replaceFile(launcher, [&](std::ostream& out) {
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
     });
@@ -164,7 +170,7 @@ std::uint64_t writeCompiledBook(const std::string& output, Bytes launcher, const
     setBookLocation(launcher, image, static_cast<std::uint32_t>(launcher.size()));
     writeU32(launcher, image.checksumOffset(), 0);
     std::uint64_t written = launcher.size();
-    replaceFile(output, [&](std::ofstream& out) {
+    replaceFile(output, [&](std::ostream& out) {
         PeChecksum checksum;
         checksum.add(launcher.data(), launcher.size());
         out.write(reinterpret_cast<const char*>(launcher.data()),
@@ -191,7 +197,8 @@ BoundBook bindBook(const std::string& launcher, const std::string& book, const s
         throw BindError("the output " + output + " would overwrite an input");
     Bytes bytes = launcherWithIdentity(readFinishedLauncher(launcher), identity, launcher);
     applyPathChanges(bytes, changes);
-    std::ifstream in = openInput(book);
+    const std::unique_ptr<std::istream> input = openInput(book);
+    std::istream& in = *input;
     BoundBook bound;
     bound.launcherSize = bytes.size();
     bound.bookSize =

@@ -4,7 +4,6 @@
 #include "icon_group.hpp"
 #include "launcher_resources.hpp"
 #include "string_table.hpp"
-#include "text_encoding.hpp"
 #include "version_block.hpp"
 
 #include <algorithm>
@@ -179,9 +178,8 @@ void noteOtherResources(CompiledBook& book, const std::vector<Resource>& resourc
         if (isRcdata(r, kBookLocation) || isRcdata(r, kFlags) || isRcdata(r, kSpawnPath) ||
             isRcdata(r, kAltPath))
             continue;
-        types.insert("resource type " + textForConsole(resourceIdText(r.type)) + ", " +
-                     textForConsole(resourceIdText(r.name)) + " (language " +
-                     std::to_string(r.language) + "): not used by the launcher");
+        types.insert("resource type " + resourceIdText(r.type) + ", " + resourceIdText(r.name) +
+                     " (language " + std::to_string(r.language) + "): not used by the launcher");
     }
     book.leftBehind.insert(book.leftBehind.end(), types.begin(), types.end());
 }

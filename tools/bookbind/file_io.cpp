@@ -1,123 +1,113 @@
 #include "file_io.hpp"
 
 #include "bind_error.hpp"
+#include "system_files.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <random>
 
 namespace bookbind {
 
 namespace fs = std::filesystem;
+using system_files::Entry;
 
-namespace {
-
-std::string temporaryNameBeside(const std::string& path) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".bookbind-%08x.tmp", random());
-        std::string candidate = path + suffix;
-        std::error_code ec;
-        if (!fs::exists(candidate, ec) && !ec)
-            return candidate;
-    }
-    throw BindError("cannot find a free temporary name beside " + path);
-}
-
-} // namespace
-
-std::ifstream openInput(const std::string& path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec))
+std::unique_ptr<std::istream> openInput(const std::string& path) {
+    if (system_files::entryAt(path) == Entry::Folder)
         throw BindError(path + " is a folder, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw BindError("cannot open " + path + ": " + std::strerror(errno));
-    return in;
+    return system_files::openForReading(path);
 }
 
 Bytes readWholeFile(const std::string& path) {
-    std::ifstream in = openInput(path);
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    const std::unique_ptr<std::istream> in = openInput(path);
+    Bytes bytes((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+    if (in->bad())
         throw BindError("cannot read " + path);
     return bytes;
 }
 
 Bytes fileStart(const std::string& path, std::size_t count) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec))
+    if (system_files::entryAt(path) != Entry::File)
         return {};
-    std::ifstream in(path, std::ios::binary);
-    Bytes bytes(count);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
-    bytes.resize(in ? count : static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return bytes;
+    try {
+        const std::unique_ptr<std::istream> in = system_files::openForReading(path);
+        Bytes bytes(count);
+        in->read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+        bytes.resize(*in ? count
+                         : static_cast<std::size_t>(std::max<std::streamsize>(in->gcount(), 0)));
+        return bytes;
+    } catch (const BindError&) {
+        return {};
+    }
 }
 
 std::uint64_t fileSize(const std::string& path) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec)
-        throw BindError("cannot read the size of " + path + ": " + ec.message());
-    return size;
+    return system_files::sizeOf(path);
 }
 
 bool isFolder(const std::string& path) {
-    std::error_code ec;
-    return fs::is_directory(path, ec);
+    return system_files::entryAt(path) == Entry::Folder;
+}
+
+bool isFile(const std::string& path) {
+    return system_files::entryAt(path) == Entry::File;
 }
 
 std::vector<std::string> filesInFolder(const std::string& folder) {
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        throw BindError(fs::exists(folder, ec) ? folder + " is a file, not a folder"
-                                               : "there is no folder " + folder);
-    std::vector<std::string> names;
-    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
-        std::error_code unreadable; // a link that leads nowhere is no file
-        if (entry->is_regular_file(unreadable))
-            names.push_back(entry->path().filename().string());
+    switch (system_files::entryAt(folder)) {
+    case Entry::None:
+        throw BindError("there is no folder " + folder);
+    case Entry::File:
+        throw BindError(folder + " is a file, not a folder");
+    case Entry::Folder:
+        break;
     }
-    if (ec)
-        throw BindError("cannot read the folder " + folder + ": " + ec.message());
+    std::vector<std::string> names = system_files::filesIn(folder);
     std::sort(names.begin(), names.end());
     return names;
 }
 
+// The names are UTF-8 on both systems; u8path leaves them so on the build host and reads them
+// as such on Windows, where a plain path would take them for the ANSI code page.
 std::string pathInFolder(const std::string& folder, const std::string& name) {
-    return (fs::path(folder) / name).string();
+    return (fs::u8path(folder) / fs::u8path(name)).u8string();
 }
 
-void replaceFile(const std::string& path, const std::function<void(std::ofstream&)>& write) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec))
+std::string parentFolder(const std::string& path) {
+    return fs::u8path(path).parent_path().u8string();
+}
+
+void replaceFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
+    if (system_files::entryAt(path) == Entry::Folder)
         throw BindError(path + " is a folder, not a file");
-    const std::string temporary = temporaryNameBeside(path);
+    std::random_device random;
+    std::string temporary;
+    std::unique_ptr<std::ostream> out;
+    for (int attempt = 0; attempt < 100 && !out; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".bookbind-%08x.tmp", random());
+        temporary = path + suffix;
+        out = system_files::createNew(temporary, path);
+    }
+    if (!out)
+        throw BindError("cannot find a free temporary name beside " + path);
     try {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw BindError("cannot create " + temporary + ": " + std::strerror(errno));
-        write(out);
-        out.close();
-        if (!out)
-            throw BindError("cannot write " + temporary);
-        fs::rename(temporary, path, ec);
-        if (ec)
-            throw BindError("cannot replace " + path + ": " + ec.message());
+        write(*out);
+        out->flush();
+        if (!*out)
+            throw BindError("cannot write " + path);
+        out.reset();
+        system_files::moveOver(temporary, path);
     } catch (...) {
-        fs::remove(temporary, ec);
+        out.reset();
+        system_files::removeFile(temporary);
         throw;
     }
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return fs::equivalent(a, b, ec) && !ec;
+    return system_files::sameFile(a, b);
 }
 
 } // namespace bookbind

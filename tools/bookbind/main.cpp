@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,8 @@ int usageError(const std::string& command, const std::string& why) {
     for (const auto& [name, line] : kSynopses)
         if (command == name)
             synopsis = line;
-    std::fprintf(stderr, "bookbind: %s\nusage: %s (bookbind --help tells more)\n", why.c_str(),
-                 synopsis);
+    bookbind::writeText(stderr, "bookbind: " + why + "\nusage: " + synopsis +
+                                    " (bookbind --help tells more)\n");
     return 2;
 }
 
@@ -113,15 +114,15 @@ std::string hintFor(const std::string& command, const std::vector<std::string>& 
 
 int refused(const std::string& command, const std::vector<std::string>& files,
             const std::exception& e) {
-    std::fprintf(stderr, "bookbind: %s\n", e.what());
+    bookbind::writeText(stderr, std::string("bookbind: ") + e.what() + "\n");
     if (const std::string hint = hintFor(command, files); !hint.empty())
-        std::fprintf(stderr, "hint: %s\n", hint.c_str());
+        bookbind::writeText(stderr, "hint: " + hint + "\n");
     return 1;
 }
 
 void wrote(const std::string& file, std::uint64_t size, const std::string& what) {
-    std::printf("wrote %s (%llu bytes): %s\n", file.c_str(), static_cast<unsigned long long>(size),
-                what.c_str());
+    bookbind::writeText(stdout,
+                        "wrote " + file + " (" + std::to_string(size) + " bytes): " + what + "\n");
 }
 
 // Takes one bind option and its value, if `args[i]` is one; false otherwise.
@@ -144,10 +145,8 @@ bool takeOption(const std::vector<std::string>& args, std::size_t& i,
         if (arg == name) {
             if (i + 1 == args.size())
                 error = arg + " needs a value";
-            else if (arg == "--program" || arg == "--alt-program" || arg == "--icon")
-                *target = args[++i];
             else
-                *target = bookbind::textFromArgument(args[++i]);
+                *target = args[++i];
             return true;
         }
     if (arg == "--version") {
@@ -189,7 +188,7 @@ std::string parse(const std::vector<std::string>& args, bool upgrade, Invocation
 // A book with its own identity names its own file, not the runtime's.
 void nameOwnFile(Invocation& call, const std::string& output) {
     if (call.identity.any())
-        call.identity.version.fileName = bookbind::textFromArgument(fileNamePart(output));
+        call.identity.version.fileName = fileNamePart(output);
 }
 
 int pack(const std::vector<std::string>& args) {
@@ -208,9 +207,9 @@ int pack(const std::vector<std::string>& args) {
           "the script " + plan.files[0].name + " and " + std::to_string(count) +
               (count == 1 ? " file" : " files") + " it loads" + loaded);
     for (const std::string& name : plan.leftOut)
-        std::printf("left out: %s (the script does not load it)\n", name.c_str());
+        bookbind::writeText(stdout, "left out: " + name + " (the script does not load it)\n");
     for (const std::string& line : plan.notPacked)
-        std::printf("not packed: %s (VL60.EXE opens it where it lies)\n", line.c_str());
+        bookbind::writeText(stdout, "not packed: " + line + " (VL60.EXE opens it where it lies)\n");
     return 0;
 }
 
@@ -243,10 +242,8 @@ int upgrade(const std::string& program, const std::vector<std::string>& args) {
     try {
         const std::string launcher =
             call.launcher ? *call.launcher : bookbind::launcherBeside(program);
-        std::fputs(bookbind::upgradeBook(call.files[0], call.files[1], launcher, call.changes,
-                                         call.identity)
-                       .c_str(),
-                   stdout);
+        bookbind::writeText(stdout, bookbind::upgradeBook(call.files[0], call.files[1], launcher,
+                                                          call.changes, call.identity));
         wrote(call.files[1], bookbind::fileSize(call.files[1]),
               "the launcher " + launcher + " carrying the book of " + call.files[0]);
     } catch (const bookbind::BindError& e) {
@@ -285,12 +282,11 @@ int show(const std::string& program, const std::vector<std::string>& args) {
         }
     try {
         const bookbind::Bytes bytes = bookbind::readWholeFile(file);
-        std::fputs(
-            bookbind::aboutFile(file, [&] { return bookbind::describeLayout(bytes); }).c_str(),
-            stdout);
+        bookbind::writeText(
+            stdout, bookbind::aboutFile(file, [&] { return bookbind::describeLayout(bytes); }));
         // What upgrade would carry: nothing of a launcher that carries no book.
         if (!bookbind::isFinishedLauncher(bytes))
-            std::fputs(bookbind::describeCarried(file, launcher).c_str(), stdout);
+            bookbind::writeText(stdout, bookbind::describeCarried(file, launcher));
     } catch (const bookbind::BindError& e) {
         return refused("show", call.files, e);
     }
@@ -301,18 +297,17 @@ bool asksForHelp(const std::vector<std::string>& args) {
     return std::find(args.begin(), args.end(), "--help") != args.end();
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fputs(kUsage, stderr);
+// The program's name and its arguments, in UTF-8.
+int run(const std::vector<std::string>& argv) {
+    if (argv.size() < 2) {
+        bookbind::writeText(stderr, kUsage);
         return 2;
     }
     const std::string command = argv[1];
-    const std::vector<std::string> args(argv + 2, argv + argc);
+    const std::vector<std::string> args(argv.begin() + 2, argv.end());
     if (command == "--help" || command == "-h" || command == "help" ||
         (command != "--version" && asksForHelp(args))) {
-        std::fputs(kUsage, stdout);
+        bookbind::writeText(stdout, kUsage);
         return 0;
     }
     try {
@@ -333,7 +328,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (command == "--version") {
-            std::fputs("bookbind " PROJECT_VERSION_TEXT "\n", stdout);
+            bookbind::writeText(stdout, "bookbind " PROJECT_VERSION_TEXT "\n");
             return 0;
         }
         return usageError("", "unknown command " + command);
@@ -341,3 +336,28 @@ int main(int argc, char** argv) {
         return refused(command, args, e);
     }
 }
+
+} // namespace
+
+#ifdef _WIN32
+// Windows hands over the command line in UTF-16, in which any name and any text can be given;
+// the ANSI one would have lost what the code page cannot spell.
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::optional<std::string> arg =
+            bookbind::exactUtf8FromUtf16(std::u16string(argv[i], argv[i] + wcslen(argv[i])));
+        if (!arg) {
+            bookbind::writeText(stderr, "bookbind: argument " + std::to_string(i) +
+                                            " is not valid Unicode text\n");
+            return 2;
+        }
+        args.push_back(*arg);
+    }
+    return run(args);
+}
+#else
+int main(int argc, char** argv) {
+    return run(std::vector<std::string>(argv, argv + argc));
+}
+#endif

@@ -9,10 +9,11 @@ display: a message box returns at once, and the launcher's exit code tells that 
 """
 
 import os
+import shutil
 import sys
 import unittest
 
-import launcher_e2e_test as e2e
+import launcher_fixture as e2e
 
 VERSION = None
 TOUR = "C:\\e2e\\books\\TOUR.EXE"
@@ -32,7 +33,7 @@ def setUpModule():
 class OnThisSystem(e2e.LauncherCase):
     def reset(self):
         # Registry values are taken away by the cases that set them: each Wine process costs.
-        e2e.shutil.rmtree(e2e.ROOT, ignore_errors=True)
+        shutil.rmtree(e2e.ROOT, ignore_errors=True)
         for path in e2e.SETTINGS_PLACES:
             if os.path.exists(path):
                 os.remove(path)

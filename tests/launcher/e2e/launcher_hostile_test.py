@@ -4,7 +4,7 @@ tails, odd settings and profile values, damaged path resources.
 Usage: launcher_hostile_test.py LAUNCHER.exe BOOKBIND RECORD_ARGS.exe CLOSE_DIALOG.exe
                                 REMOVE_RESOURCE.exe KEEP_DESKTOP.exe [unittest arguments]
 Runs in a prefix of its own with a display; the fixtures and the way of running
-the launcher are those of launcher_e2e_test.py.
+the launcher are those of launcher_fixture.py.
 """
 
 import sys
@@ -12,9 +12,9 @@ import unittest
 
 import pefile
 
-import launcher_e2e_test as e2e
-from launcher_e2e_test import (EXTENSIONS, MSG_CORRUPT_RESOURCE, MSG_NOT_FOUND, MSG_REFUSED,
-                               SETTINGS_PLACES, host, reg)
+import launcher_fixture as e2e
+from launcher_fixture import (EXTENSIONS, MSG_CORRUPT_RESOURCE, MSG_NOT_FOUND, MSG_REFUSED,
+                              SETTINGS_PLACES, host, reg)
 
 setUpModule = e2e.setUpModule
 tearDownModule = e2e.tearDownModule

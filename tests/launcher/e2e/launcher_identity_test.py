@@ -5,7 +5,7 @@ exactly as the plain copy does.
 Usage: launcher_identity_test.py LAUNCHER.exe BOOKBIND RECORD_ARGS.exe CLOSE_DIALOG.exe
                                  KEEP_DESKTOP.exe [unittest arguments]
 Runs in a prefix of its own with a display; the fixtures and the way of running
-the launcher are those of launcher_e2e_test.py.
+the launcher are those of launcher_fixture.py.
 """
 
 import os
@@ -18,8 +18,8 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 import icon_files  # noqa: E402
-import launcher_e2e_test as e2e  # noqa: E402
-from launcher_e2e_test import SETTINGS_PLACES  # noqa: E402
+import launcher_fixture as e2e  # noqa: E402
+from launcher_fixture import SETTINGS_PLACES  # noqa: E402
 
 setUpModule = e2e.setUpModule
 tearDownModule = e2e.tearDownModule

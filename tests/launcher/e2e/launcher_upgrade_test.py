@@ -7,7 +7,7 @@ Usage: launcher_upgrade_test.py LAUNCHER.exe BOOKBIND RECORD_ARGS.exe CLOSE_DIAL
                                 KEEP_DESKTOP.exe BOOKEXPLAIN.exe OLD_LAUNCHERS_DIR
                                 [unittest arguments]
 The older launchers are 32-bit programs (tests/tools/old_launchers); the
-fixtures and the way of running a launcher are those of launcher_e2e_test.py.
+fixtures and the way of running a launcher are those of launcher_fixture.py.
 """
 
 import os
@@ -18,10 +18,9 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
-import launcher_e2e_test as e2e  # noqa: E402
+import launcher_fixture as e2e  # noqa: E402
 import pe_layout  # noqa: E402
-from bookbind_upgrade_test import string_texts  # noqa: E402
-from launcher_e2e_test import APP_PATHS, EXTENSIONS, SETTINGS_PLACES, host, reg  # noqa: E402
+from launcher_fixture import APP_PATHS, EXTENSIONS, SETTINGS_PLACES, host, reg  # noqa: E402
 
 setUpModule = e2e.setUpModule
 tearDownModule = e2e.tearDownModule
@@ -39,7 +38,8 @@ class OldResources:
             data = f.read()
         pe = pe_layout.load(data)
         _, self.program, _ = pe_layout.path_resource(pe, data, "ZZZVLBSPAWNPATH")
-        texts = {id: text for (id, _), text in string_texts(pe_layout.resources(pe, data)).items()}
+        texts = {id: text
+                 for (id, _), text in pe_layout.string_texts(pe_layout.resources(pe, data)).items()}
         self.section, self.key = texts[4], texts[5]
         self.caption, self.not_found = texts[1], texts[102]
 

@@ -50,7 +50,8 @@ UINT tickCallsAllowed(const MemoryWinmm& winmm, const DS_STREAM& slot) {
     const std::vector<BYTE>* image = winmm.imageOf(slot.waveFile);
     if (!image)
         return 0;
-    const UINT refills = slot.bufferDesc.dwBufferBytes / MMIO_DEFAULTBUFFER + 2;
+    const UINT refills =
+        slot.bufferDesc.dwBufferBytes / static_cast<DWORD>(winmm.ioBufferBytes(slot.waveFile)) + 2;
     const UINT chunks = static_cast<UINT>(image->size() / 8 + 2);
     return 8 + 4 * refills + 4 * chunks;
 }

@@ -3,7 +3,9 @@ in other shapes, by other toolchains and with other resource scripts, each with
 its book appended at the offset its ZZZVLBBOOKLOC records, as books made long
 ago would be. Nothing here is committed as a binary; the build makes them.
 
-Usage: build_old_launchers.py SOURCE_DIR OUTPUT_DIR
+Usage: build_old_launchers.py SOURCE_DIR OUTPUT_DIR COMPILE_FLAGS LINK_FLAGS
+COMPILE_FLAGS and LINK_FLAGS are the build's own lists (separated by ";") of the
+flags the launcher is compiled and linked with (cmake/compile_flags.cmake).
 
 Writes OUTPUT_DIR/NAME.exe and OUTPUT_DIR/NAME.book (the book it carries) for
 each fixture, OUTPUT_DIR/booklaunch.exe (this launcher, 32-bit and finished,
@@ -22,9 +24,9 @@ import icon_files  # noqa: E402
 import pe_layout  # noqa: E402
 
 MINGW = "i686-w64-mingw32"
-CRT_FREE = ["-Os", "-march=i386", "-fno-exceptions", "-fno-rtti", "-fno-builtin",
-            "-fno-stack-protector", "-fno-threadsafe-statics", "-fno-asynchronous-unwind-tables",
-            "-fno-unwind-tables", "-mno-stack-arg-probe"]
+# The launcher's flags (from the command line), each fixture built for size.
+COMPILE_FLAGS = ["-Os"]
+LINK_FLAGS = []
 SYSTEM_LIBS = ["kernel32", "user32", "advapi32"]
 
 # German texts for the launcher's ids, in code page 1252, and another runtime.
@@ -169,7 +171,7 @@ def gnu_objects(source_dir, work):
     objects = []
     for name in launcher_sources(source_dir):
         out = os.path.join(work, name + ".o")
-        run(MINGW + "-g++", *CRT_FREE, "-I", os.path.join(source_dir, "launcher"), "-c",
+        run(MINGW + "-g++", *COMPILE_FLAGS, "-I", os.path.join(source_dir, "launcher"), "-c",
             os.path.join(source_dir, "launcher", name + ".cpp"), "-o", out)
         objects.append(out)
     return objects
@@ -184,9 +186,8 @@ def windres(source_dir, work, rc, code_page=None):
 
 
 def gnu_link(objects, resources, out, *options):
-    run(MINGW + "-g++", "-mwindows", "-nostdlib", "-nostartfiles", "-s",
-        "-Wl,-e,_LauncherEntry@0", *options, *objects, resources, "-o", out,
-        *["-l" + lib for lib in SYSTEM_LIBS])
+    run(MINGW + "-g++", "-mwindows", *LINK_FLAGS, "-Wl,-e,_LauncherEntry@0", *options, *objects,
+        resources, "-o", out, *["-l" + lib for lib in SYSTEM_LIBS])
 
 
 def reordered_script(work):
@@ -209,7 +210,7 @@ def lld_link(source_dir, work, out):
     objects = []
     for name in launcher_sources(source_dir):
         obj = os.path.join(work, name + ".clang.o")
-        run("clang", "--target=" + MINGW, *CRT_FREE, "-I", os.path.join(source_dir, "launcher"),
+        run("clang", "--target=" + MINGW, *COMPILE_FLAGS, "-I", os.path.join(source_dir, "launcher"),
             "-c", os.path.join(source_dir, "launcher", name + ".cpp"), "-o", obj)
         objects.append(obj)
     res = os.path.join(work, "lld.res")
@@ -302,4 +303,6 @@ def main(source_dir, out_dir):
 
 
 if __name__ == "__main__":
+    COMPILE_FLAGS += sys.argv[3].split(";")
+    LINK_FLAGS += sys.argv[4].split(";")
     main(*sys.argv[1:3])
