@@ -15,18 +15,18 @@ Environment (set by ctest): WINE_RUN, BUILD_DIR, SOURCE_DIR, WINE_ARCH.
 
 import os
 import re
-import shlex
 import shutil
-import subprocess
 import sys
 
 SOURCE_DIR = os.environ["SOURCE_DIR"]
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "refhost"))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "support"))
 import recording  # noqa: E402
+import wine_programs  # noqa: E402
 from recording import RATE, Findings  # noqa: E402
+from wine_programs import windows_path  # noqa: E402
 
 BUILD_DIR = os.path.realpath(os.environ["BUILD_DIR"])
-WINE_RUN = shlex.split(os.environ["WINE_RUN"])
 PROGRAM_TIMEOUT = 90
 BUFFER = 2 * RATE  # a stream buffer: streamSeconds 2
 TICK = RATE // 10  # about one timer period, 99 ms, and the play cursor's 10 ms steps
@@ -38,10 +38,6 @@ def seconds(s):
 
 SOUNDS = {"once.wav": (1, seconds(4.0)), "loop.wav": (2, seconds(2.7)),
           "effect.wav": (3, seconds(0.5))}
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 class Run:
@@ -198,11 +194,10 @@ def run_host(name, host, dll, work, record=True):
     try:
         env["WINE_RUN_NEEDS"] = "sound"
         env["WINE_RUN_TIMEOUT"] = str(PROGRAM_TIMEOUT)
-        run = subprocess.run(WINE_RUN + [os.path.join(work, os.path.basename(host)),
-                                         windows_path(os.path.join(work, os.path.basename(dll))),
-                                         windows_path(work), name],
-                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                             timeout=PROGRAM_TIMEOUT + 30)
+        run = wine_programs.run(os.path.join(work, os.path.basename(host)),
+                                windows_path(os.path.join(work, os.path.basename(dll))),
+                                windows_path(work), name,
+                                env=env, timeout=PROGRAM_TIMEOUT + 30, merged=True)
     finally:
         if recorder:
             recorder.stop()
