@@ -14,8 +14,9 @@ class StaticLoss : public LossTest {
     void SetUp() override {
         LossTest::SetUp();
         // The controls, so that every setter reaches the buffer.
-        dsOverride(4, 0, DSBCAPS_STATIC | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLFREQUENCY |
-                             DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME);
+        dsOverride(4, 0,
+                   DSBCAPS_STATIC | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN |
+                       DSBCAPS_CTRLVOLUME);
         initialise();
         samples = pattern(1000);
         file = files.write("sound.wav", pcmWave(samples));
@@ -35,8 +36,8 @@ TEST_F(StaticLoss, AStaticPlayedAfterItsLossIsWrittenAgainFromItsFile) {
     buffer->lose();
     const size_t start = sound.log.size();
     EXPECT_EQ(dsStaticPlay(0, 0), 1);
-    const CallLog expected = {"buffer1.Play(0,0,0)",          "buffer1.Restore",
-                              "buffer1.Lock(0,0,2)",          "buffer1.Unlock(0,1000)",
+    const CallLog expected = {"buffer1.Play(0,0,0)",           "buffer1.Restore",
+                              "buffer1.Lock(0,0,2)",           "buffer1.Unlock(0,1000)",
                               "buffer1.SetCurrentPosition(0)", "buffer1.Play(0,0,0)"};
     EXPECT_EQ(sound.since(start), expected);
     EXPECT_EQ(buffer->bytes, samples) << "the file's bytes again";
@@ -158,14 +159,32 @@ TEST_F(StaticLoss, TheFullPathIsKeptAtLoad) {
     EXPECT_EQ(staticBuffer()->bytes, samples);
 }
 
+// WinMM parses names of up to 127 characters; a longer one that opened is kept as it was given.
+TEST_F(StaticLoss, ANameTooLongToParseIsKeptAsGiven) {
+    std::string folder = files.path(std::string(140, 'd'));
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string name = folder + "\\sound.wav";
+    ASSERT_TRUE(CopyFileA(file.c_str(), name.c_str(), FALSE));
+    ASSERT_EQ(dsStaticLoad(name.c_str(), 0), 1);
+    staticBuffer()->lose();
+    EXPECT_EQ(dsStaticPlay(0, 0), 1);
+    EXPECT_EQ(staticBuffer()->bytes, samples);
+    dsStaticLoad("", 0);
+    DeleteFileA(name.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
 // A buffer lost before Load has written it needs only Restore.
 TEST_F(StaticLoss, ALoadWhoseNewBufferIsLostIsRestoredAndFilled) {
     sound.newBuffers.once("Lock", DSERR_BUFFERLOST);
     const size_t start = sound.log.size();
     FakeBuffer* buffer = loaded();
-    const CallLog expected = {"device.CreateSoundBuffer(32994,1000)", "buffer1.Lock(0,0,2)",
-                              "buffer1.Restore", "buffer1.Lock(0,0,2)",
-                              "buffer1.Unlock(0,1000)", "buffer1.SetCurrentPosition(0)"};
+    const CallLog expected = {"device.CreateSoundBuffer(32994,1000)",
+                              "buffer1.Lock(0,0,2)",
+                              "buffer1.Restore",
+                              "buffer1.Lock(0,0,2)",
+                              "buffer1.Unlock(0,1000)",
+                              "buffer1.SetCurrentPosition(0)"};
     EXPECT_EQ(sound.since(start), expected);
     EXPECT_EQ(buffer->bytes, samples);
 }
@@ -251,8 +270,8 @@ TEST_F(StreamLoss, AStreamLostWhilePlayingGoesOnFromItsListener) {
         }
         const DWORD stopped = hearUntilStopped(c.step, 60);
         for (size_t p = 0; p < heard.size(); ++p) {
-            const DWORD at = p < lostAt ? static_cast<DWORD>(p)
-                                        : listener + static_cast<DWORD>(p - lostAt);
+            const DWORD at =
+                p < lostAt ? static_cast<DWORD>(p) : listener + static_cast<DWORD>(p - lostAt);
             ASSERT_EQ(heard[p], ideal(at)) << "heard byte " << p;
         }
         if (c.loop) {
