@@ -1,5 +1,6 @@
 #include "call_trace.h"
 
+#include "buffer_loss.h"
 #include "name_run.h"
 #include "project_version.h"
 #include "refusal.h"
@@ -32,13 +33,24 @@ bool isRefusal(DWORD result) {
     return result == 0 && refusal.reason != Reason::none;
 }
 
+TraceLine& addReason(TraceLine& line, const char* fileName) {
+    return line.format(nth(reasonTexts, static_cast<UINT>(refusal.reason)), refusal.values,
+                       refusal.call, fileName);
+}
+
 // " = result", then for a refusal its reason.
 TraceLine& addResult(TraceLine& line, DWORD result, const char* fileName) {
     line.format(" = %u", &result);
     if (isRefusal(result))
-        line.text(": ").format(nth(reasonTexts, static_cast<UINT>(refusal.reason)), refusal.values,
-                               refusal.call, fileName);
+        addReason(line.text(": "), fileName);
     return line;
+}
+
+TraceLine& slotLine(SlotKind kind, UINT slot) {
+    const DWORD index = slot;
+    return traceLine.start()
+        .text(kind == SlotKind::staticSlot ? "static " : "stream ")
+        .format("%u: ", &index);
 }
 
 void writeSettings() {
@@ -54,6 +66,7 @@ void writeSettings() {
 } // namespace
 
 void startTrace() {
+    traceLine.endRepeats();
     if (openTraceSink()) {
         OSVERSIONINFOA version = {};
         version.dwOSVersionInfoSize = sizeof version;
@@ -73,17 +86,26 @@ void startTrace() {
         writeSettings();
 }
 
+void endTrace() {
+    traceLine.endRepeats();
+    closeTraceSink();
+}
+
 DWORD traceInit(DWORD result, HWND window) {
     if (traceOn) {
         const DWORD handle = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(window));
-        addResult(traceLine.start().format("dsInit(window %x)", &handle), result, nullptr).write();
+        addResult(traceLine.start().format("dsInit(window %x)", &handle), result, nullptr)
+            .writeCall();
     }
     return result;
 }
 
+// The trace ends here until the next dsInit: a count of repeats goes out now.
 void traceKill() {
-    if (traceOn)
-        traceLine.start().text("dsKill()").write();
+    if (traceOn) {
+        traceLine.start().text("dsKill()").writeCall();
+        traceLine.endRepeats();
+    }
 }
 
 DWORD traceOverride(DWORD code, DWORD value16, DWORD value32, DWORD result,
@@ -112,13 +134,13 @@ DWORD traceOverride(DWORD code, DWORD value16, DWORD value32, DWORD result,
             }
         }
     }
-    line.write();
+    line.writeCall();
     return result;
 }
 
 DWORD traceVersion(DWORD result) {
     if (traceOn)
-        addResult(traceLine.start().text("dsGetVersion()"), result, nullptr).write();
+        addResult(traceLine.start().text("dsGetVersion()"), result, nullptr).writeCall();
     return result;
 }
 
@@ -136,17 +158,62 @@ DWORD traceSlotCall(SlotKind kind, SlotCall call, DWORD result, DWORD slot, DWOR
         line.text(", ");
     }
     addResult(line.format(nth(slotCalls, static_cast<UINT>(call)), values), result, fileName)
-        .write();
+        .writeCall();
     return result;
 }
 
-void traceStreamEvent(UINT stream, const char* event) {
-    if (!traceOn)
-        return;
-    const DWORD index = stream;
-    traceLine.start().format("stream %u: ", &index).text(event).write();
+void traceSlotEvent(SlotKind kind, UINT slot, const char* event) {
+    if (traceOn)
+        slotLine(kind, slot).text(event).write();
 }
 
+void traceLoss(SlotKind kind, UINT slot, const char* file) {
+    if (!traceOn)
+        return;
+    TraceLine& line = slotLine(kind, slot);
+    const DWORD answers[] = {static_cast<DWORD>(bufferLoss.answer),
+                             static_cast<DWORD>(bufferLoss.restored)};
+    const bool restoreCalled = bufferLoss.restoreCalled;
+    if (restoreCalled)
+        line.text("buffer lost (").text(bufferLoss.call).format(": %r), ", answers);
+    if (bufferLoss.deviceGone)
+        line.text(restoreCalled ? "Restore" : bufferLoss.call)
+            .format(" answered %r: the device is gone", answers + restoreCalled);
+    else {
+        line.text("restored");
+        if (bufferLoss.writtenAgain)
+            line.text(" and written again");
+        else if (refusal.kept)
+            addReason(line.text(", not written again, slot emptied: "), file);
+    }
+    line.write();
+}
+
+void traceDeviceGone(DWORD interval) {
+    if (traceOn)
+        traceLine.start()
+            .format("device gone: buffers let go, sounds kept; a new one every %u ms", &interval)
+            .write();
+}
+
+void traceNoNewDevice(DWORD tries) {
+    if (traceOn)
+        addReason(traceLine.start().format("no new device at try %u: ", &tries), nullptr).write();
+}
+
+void traceNewDevice(DWORD tries) {
+    if (traceOn)
+        traceLine.start().format("a new device at try %u", &tries).write();
+}
+
+void traceSlotBack(SlotKind kind, UINT slot, int back, const char* file) {
+    if (!traceOn)
+        return;
+    TraceLine& line = slotLine(kind, slot).text(back ? "" : "not ").text("back on the new device");
+    if (!back)
+        addReason(line.text(": "), file);
+    line.write();
+}
 void traceLateTick(UINT stream, DWORD movedBytes, DWORD halfBytes, DWORD sinceTick,
                    DWORD interval) {
     if (!traceOn)

@@ -1,5 +1,6 @@
 #include "device_lifecycle.h"
 
+#include "device_recovery.h"
 #include "library_state.h"
 #include "refusal.h"
 #include "settings.h"
@@ -42,23 +43,16 @@ void killStreamTimer() {
     }
 }
 
-int setPrimaryFormat() {
-    DSBUFFERDESC primary = {};
-    primary.dwSize = sizeof primary;
-    primary.dwFlags = DSBCAPS_PRIMARYBUFFER;
-    if (!succeeded("CreateSoundBuffer (primary)",
-                   dsDevice->CreateSoundBuffer(&primary, &primaryBuffer, nullptr))) {
-        primaryBuffer = nullptr;
-        return 0;
-    }
-    WAVEFORMATEX format = {};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = settings.primaryChannels;
-    format.nSamplesPerSec = settings.primaryRate;
-    format.wBitsPerSample = settings.primaryBits;
-    format.nBlockAlign = static_cast<WORD>(settings.primaryBits / 8 * settings.primaryChannels);
-    format.nAvgBytesPerSec = format.nBlockAlign * settings.primaryRate;
-    return succeeded("SetFormat (primary)", primaryBuffer->SetFormat(&format));
+// The primary format by the settings as they are now; a new device after an outage gets it too.
+void describePrimary() {
+    primaryFormat = {};
+    primaryFormat.wFormatTag = WAVE_FORMAT_PCM;
+    primaryFormat.nChannels = settings.primaryChannels;
+    primaryFormat.nSamplesPerSec = settings.primaryRate;
+    primaryFormat.wBitsPerSample = settings.primaryBits;
+    primaryFormat.nBlockAlign =
+        static_cast<WORD>(settings.primaryBits / 8 * settings.primaryChannels);
+    primaryFormat.nAvgBytesPerSec = primaryFormat.nBlockAlign * settings.primaryRate;
 }
 
 void releaseSlotsAndPrimary() {
@@ -71,12 +65,14 @@ void releaseSlotsAndPrimary() {
     }
 }
 
-// Everything but the device, which the library then no longer holds: it is returned.
+// Everything but the device, which the library then no longer holds: it is returned (null
+// during an outage).
 IDirectSound* letGo() {
     IDirectSound* const device = dsDevice;
-    if (device) {
+    if (device || deviceOutage) {
         releaseSlotsAndPrimary();
         dsDevice = nullptr;
+        deviceOutage = false;
     }
     return device;
 }
@@ -84,17 +80,13 @@ IDirectSound* letGo() {
 } // namespace
 
 int initialise(HWND window) {
-    if (dsDevice) {
+    if (dsDevice || deviceOutage) {
         refuse(Reason::alreadyInitialised);
         return 0;
     }
-    if (!succeeded("DirectSoundCreate", DirectSoundCreate(nullptr, &dsDevice, nullptr)) ||
-        !dsDevice) {
-        dsDevice = nullptr;
-        return 0;
-    }
-    if (!succeeded("SetCooperativeLevel", dsDevice->SetCooperativeLevel(window, DSSCL_EXCLUSIVE)) ||
-        !setPrimaryFormat())
+    deviceWindow = window;
+    describePrimary();
+    if (!openDevice())
         return 0;
     if (settings.timerEnabled && settings.streamSlotCount)
         streamTimerId = SetTimer(nullptr, 0, settings.timerInterval, streamTimerProc);
@@ -127,7 +119,7 @@ void releaseOnUnload(bool processExit) {
 
 DWORD deviceCapsFlags() {
     if (!dsDevice) {
-        refuse(Reason::notInitialised);
+        refuse(deviceOutage ? Reason::noDevice : Reason::notInitialised);
         return 0;
     }
     DSCAPS caps;

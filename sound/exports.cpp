@@ -3,8 +3,10 @@
 // the probe, a slot), and the trace gets the call's line with its result.
 #include "exports.h"
 
+#include "buffer_loss.h"
 #include "call_trace.h"
 #include "device_lifecycle.h"
+#include "device_recovery.h"
 #include "library_state.h"
 #include "mixdeck.h"
 #include "refusal.h"
@@ -27,7 +29,7 @@ void attachLibrary() {
 }
 
 void detachLibrary(bool processExit) {
-    closeTraceSink();
+    endTrace();
     releaseOnUnload(processExit);
 }
 
@@ -44,13 +46,31 @@ extern "C" void WINAPI dsKill(void) {
     releaseLibrary();
 }
 
+namespace {
+
+// A call that needs the device: during an outage it tries a new one first (device_recovery.h),
+// and without one it answers 0.
+bool withDevice() {
+    if (deviceBack()) {
+        beginCall();
+        beginLossRecord();
+        return true;
+    }
+    refuse(Reason::noDevice);
+    return false;
+}
+
+} // namespace
+
 extern "C" DWORD WINAPI dsOverride(DWORD code, DWORD value16, DWORD value32) {
     beginCall();
     const Settings before = settings;
     const WORD setting = LOWORD(code);
-    const DWORD previous = setting == static_cast<WORD>(SettingCode::deviceCapsFlags)
-                               ? deviceCapsFlags()
-                               : overrideSetting(setting, value16, value32);
+    DWORD previous = 0;
+    if (setting != static_cast<WORD>(SettingCode::deviceCapsFlags))
+        previous = overrideSetting(setting, value16, value32);
+    else if (!deviceOutage || withDevice())
+        previous = deviceCapsFlags();
     return traceOverride(code, value16, value32, previous, before);
 }
 
@@ -67,52 +87,73 @@ namespace {
 // Out of line: every slot export begins with it, and the library is small.
 __attribute__((noinline)) DS_STATIC* beginSlotCall(SlotKind kind, DWORD index) {
     beginCall();
+    beginLossRecord();
     return slotAt(kind, index);
 }
 
-int load(SlotKind kind, DWORD index, const char* fileName) {
+// The slot, for a call that needs the device; null when the call is refused.
+__attribute__((noinline)) DS_STATIC* beginDeviceCall(SlotKind kind, DWORD index) {
     DS_STATIC* const slot = beginSlotCall(kind, index);
+    return slot && (!deviceOutage || withDevice()) ? slot : nullptr;
+}
+
+// The call's line, after what became of a buffer it found lost; the kept file of a static slot
+// names the file a reason may speak of.
+__attribute__((noinline)) DWORD endSlotCall(SlotKind kind, SlotCall call, DWORD result, DWORD index,
+                                            DWORD value = 0) {
+    afterLoss(kind, LOWORD(index));
+    const char* file = nullptr;
+    if (kind == SlotKind::staticSlot && LOWORD(index) < staticSlotsLength)
+        file = staticSlots[LOWORD(index)].soundFile;
+    return traceSlotCall(kind, call, result, index, value, file);
+}
+
+int load(SlotKind kind, DWORD index, const char* fileName) {
+    DS_STATIC* const slot = beginDeviceCall(kind, index);
     const int result = slot ? slot->Load(dsDevice, fileName) : 0;
+    afterLoss(kind, LOWORD(index));
     return static_cast<int>(traceLoad(kind, static_cast<DWORD>(result), index, fileName));
 }
 
 int play(SlotKind kind, DWORD index, int loop) {
-    DS_STATIC* const slot = beginSlotCall(kind, index);
+    DS_STATIC* const slot = beginDeviceCall(kind, index);
     const int result = slot ? slot->Play(loop) : 0;
-    return static_cast<int>(traceSlotCall(kind, SlotCall::play, static_cast<DWORD>(result), index,
-                                          static_cast<DWORD>(loop)));
+    return static_cast<int>(endSlotCall(kind, SlotCall::play, static_cast<DWORD>(result), index,
+                                        static_cast<DWORD>(loop)));
 }
 
 int stop(SlotKind kind, DWORD index) {
-    DS_STATIC* const slot = beginSlotCall(kind, index);
+    DS_STATIC* const slot = beginDeviceCall(kind, index);
     const int result = slot ? slot->Stop() : 0;
-    return static_cast<int>(traceSlotCall(kind, SlotCall::stop, static_cast<DWORD>(result), index));
+    return static_cast<int>(endSlotCall(kind, SlotCall::stop, static_cast<DWORD>(result), index));
 }
 
+// A stream's position is what its slot recorded: it holds through an outage.
 DWORD position(SlotKind kind, DWORD index) {
-    DS_STATIC* const slot = beginSlotCall(kind, index);
-    return traceSlotCall(kind, SlotCall::getPosition, slot ? slot->GetPosition() : 0, index);
+    DS_STATIC* const slot =
+        kind == SlotKind::streamSlot ? beginSlotCall(kind, index) : beginDeviceCall(kind, index);
+    return endSlotCall(kind, SlotCall::getPosition, slot ? slot->GetPosition() : 0, index);
 }
 
 int setFrequency(SlotKind kind, DWORD index, DWORD frequency) {
-    DS_STATIC* const slot = beginSlotCall(kind, index);
+    DS_STATIC* const slot = beginDeviceCall(kind, index);
     const int result = slot ? slot->setFrequency(frequency) : 0;
     return static_cast<int>(
-        traceSlotCall(kind, SlotCall::setFrequency, static_cast<DWORD>(result), index, frequency));
+        endSlotCall(kind, SlotCall::setFrequency, static_cast<DWORD>(result), index, frequency));
 }
 
 int setVolume(SlotKind kind, DWORD index, LONG volume) {
-    DS_STATIC* const slot = beginSlotCall(kind, index);
+    DS_STATIC* const slot = beginDeviceCall(kind, index);
     const int result = slot ? slot->setVolume(volume) : 0;
-    return static_cast<int>(traceSlotCall(kind, SlotCall::setVolume, static_cast<DWORD>(result),
-                                          index, static_cast<DWORD>(volume)));
+    return static_cast<int>(endSlotCall(kind, SlotCall::setVolume, static_cast<DWORD>(result),
+                                        index, static_cast<DWORD>(volume)));
 }
 
 int setPanorama(SlotKind kind, DWORD index, LONG pan) {
-    DS_STATIC* const slot = beginSlotCall(kind, index);
+    DS_STATIC* const slot = beginDeviceCall(kind, index);
     const int result = slot ? slot->setPanorama(pan) : 0;
-    return static_cast<int>(traceSlotCall(kind, SlotCall::setPanorama, static_cast<DWORD>(result),
-                                          index, static_cast<DWORD>(pan)));
+    return static_cast<int>(endSlotCall(kind, SlotCall::setPanorama, static_cast<DWORD>(result),
+                                        index, static_cast<DWORD>(pan)));
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "stream_slot.h"
 
 IDirectSound* dsDevice;
+bool deviceOutage;
+HWND deviceWindow;
+WAVEFORMATEX primaryFormat;
+DWORD deviceTriedAt;
 IDirectSoundBuffer* primaryBuffer;
 DS_STATIC* staticSlots;
 DS_STREAM* streamSlots;
@@ -14,7 +18,7 @@ UINT streamSlotsLength;
 UINT_PTR streamTimerId;
 
 DS_STATIC* slotAt(SlotKind kind, DWORD index) {
-    if (!dsDevice) {
+    if (!dsDevice && !deviceOutage) {
         refuse(Reason::notInitialised);
         return nullptr;
     }

@@ -9,8 +9,15 @@
 class DS_STATIC;
 class DS_STREAM;
 
-// Null while the library is not initialised.
+// Null while the library is not initialised, and during an outage.
 extern IDirectSound* dsDevice;
+// Set while the library is initialised without a device, the last one having gone away: a new
+// one is tried (device_recovery.h).
+extern bool deviceOutage;
+// What dsInit set the device up with, for a new one after an outage, and when one was last tried.
+extern HWND deviceWindow;
+extern WAVEFORMATEX primaryFormat;
+extern DWORD deviceTriedAt;
 // Kept only so that dsKill can release it; nothing else uses the primary buffer.
 extern IDirectSoundBuffer* primaryBuffer;
 extern DS_STATIC* staticSlots;
@@ -27,6 +34,7 @@ enum class SlotKind : BYTE {
 };
 
 // The slot an index reaches in the table of its kind. Only the low 16 bits of a slot index
-// count: hosts pass it in a 32-bit slot. Null unless the library is initialised and the index
-// is below both the count setting and the table's length; the reason is noted.
+// count: hosts pass it in a 32-bit slot. Null unless the library is initialised (an outage
+// included) and the index is below both the count setting and the table's length; the reason is
+// noted.
 DS_STATIC* slotAt(SlotKind kind, DWORD index);

@@ -5,6 +5,8 @@
 Refusal refusal;
 
 void refuse(Reason reason, DWORD first, DWORD second, DWORD third) {
+    if (refusal.kept)
+        return;
     refusal.reason = reason;
     refusal.values[0] = first;
     refusal.values[1] = second;
@@ -12,10 +14,13 @@ void refuse(Reason reason, DWORD first, DWORD second, DWORD third) {
 }
 
 void refuse(Reason reason) {
-    refusal.reason = reason;
+    if (!refusal.kept)
+        refusal.reason = reason;
 }
 
 void refuseDevice(const char* call, HRESULT result) {
+    if (refusal.kept)
+        return;
     refuse(Reason::deviceRefused, static_cast<DWORD>(result));
     refusal.call = call;
 }

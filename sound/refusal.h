@@ -30,7 +30,11 @@
     X(alreadyPlaying, "already playing")                                                           \
     X(notPlaying, "not playing")                                                                   \
     X(valueOutOfRange, "value out of range: %d, not %d to %d")                                     \
-    X(unknownSetting, "no setting has code %u")
+    X(unknownSetting, "no setting has code %u")                                                    \
+    X(deviceLost, "the device went away: %s answered %r")                                          \
+    X(noDevice, "no device: it went away and no new one came yet")                                 \
+    X(fileChanged, "file changed since its load: %u bytes of data, was %u; %s format")             \
+    X(nothingKept, "nothing kept to write again")
 
 enum class Reason : BYTE {
 #define MIXDECK_REASON_NAME(name, text) name,
@@ -44,8 +48,11 @@ const UINT reasonCount = 0 MIXDECK_REASONS(MIXDECK_REASON_ONE);
 
 struct Refusal {
     Reason reason;
-    const char* call; // a device call's name, or the kind of a slot out of range
+    const char* call; // a device call's name, the kind of a slot out of range, or a word
     DWORD values[3];
+    // Set when a lost buffer did not come back: why explains the call's 0 better than the
+    // failures that follow from it, which are then not noted.
+    bool kept;
 };
 
 extern Refusal refusal;
@@ -54,11 +61,17 @@ extern Refusal refusal;
 // answer rather than a refusal (a position of 0, a setting that was 0).
 inline void beginCall() {
     refusal.reason = Reason::none;
+    refusal.kept = false;
 }
 
-// Out of line: failure points are many, and the library is small.
+// Out of line: failure points are many, and the library is small. Nothing is noted once the
+// record is kept.
 void refuse(Reason reason, DWORD first, DWORD second = 0, DWORD third = 0);
 void refuse(Reason reason);
+// Keeps the reason noted last for the rest of the call.
+inline void keepRefusal() {
+    refusal.kept = true;
+}
 // A device call that answered what the caller does not take as success.
 void refuseDevice(const char* call, HRESULT result);
 // True when a device call answered exactly DS_OK; else notes what it answered.

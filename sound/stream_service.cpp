@@ -1,11 +1,11 @@
 #include "stream_service.h"
 
 #include "call_trace.h"
+#include "device_recovery.h"
 #include "library_state.h"
+#include "refusal.h"
 #include "settings.h"
 #include "stream_slot.h"
-
-#include <string.h>
 
 namespace {
 
@@ -15,7 +15,16 @@ DWORD sinceTick;
 
 // A line in the trace for what happened to a stream.
 void traceEvent(const DS_STREAM* slot, const char* text) {
-    traceStreamEvent(static_cast<UINT>(slot - streamSlots), text);
+    traceSlotEvent(SlotKind::streamSlot, static_cast<UINT>(slot - streamSlots), text);
+}
+
+// One slot's step of the tick, with clean records of losses and reasons; false when the device
+// went away, which ends the tick.
+template <typename Step> bool slotStep(SlotKind kind, UINT slot, Step step) {
+    beginCall();
+    beginLossRecord();
+    step();
+    return afterLoss(kind, slot);
 }
 
 } // namespace
@@ -29,16 +38,36 @@ void CALLBACK streamTimerProc(HWND, UINT, UINT_PTR timerId, DWORD) {
         sinceTick = now - previousTick;
         previousTick = now;
     }
-    for (UINT slot = 0; slot < settings.streamSlotCount && slot < streamSlotsLength; ++slot)
-        streamSlots[slot].refill();
+    // During an outage nothing plays: a new device is tried, at a bounded rate.
+    if (!deviceBack())
+        return;
+    for (UINT slot = 0; slot < settings.streamSlotCount && slot < streamSlotsLength; ++slot) {
+        if (!slotStep(SlotKind::streamSlot, slot, [slot] { streamSlots[slot].refill(); }))
+            return;
+    }
+    // Static sounds that play on their own until stopped are asked after too; one played once is
+    // left alone, lost or not.
+    for (UINT slot = 0; slot < settings.staticSlotCount && slot < staticSlotsLength; ++slot) {
+        DS_STATIC& sound = staticSlots[slot];
+        if (sound.soundBuffer && sound.loopPlaying &&
+            !slotStep(SlotKind::staticSlot, slot, [&sound] { sound.askStatus(); }))
+            return;
+    }
 }
 
 void DS_STREAM::refill() {
     if (!soundBuffer || !playing)
         return;
-    DWORD cursor;
-    if (FAILED(soundBuffer->GetCurrentPosition(&cursor, nullptr)))
+    // A buffer found lost is written again from where the listener was: this tick's work.
+    askStatus();
+    if (bufferLoss.call)
         return;
+    DWORD cursor;
+    const HRESULT position = soundBuffer->GetCurrentPosition(&cursor, nullptr);
+    if (FAILED(position)) {
+        cameBack("GetCurrentPosition", position);
+        return;
+    }
     if (traceOn)
         noteLateTick(cursor);
 
@@ -71,74 +100,30 @@ void DS_STREAM::refill() {
 int DS_STREAM::refillHalf(DWORD cursor) {
     const DWORD offset = cursor < halfBytes ? halfBytes : 0;
     DWORD length;
-    if (FAILED(soundBuffer->Lock(offset, halfBytes, reinterpret_cast<void**>(&lockedData), &length,
-                                 nullptr, nullptr, 0)))
+    const HRESULT locked = soundBuffer->Lock(
+        offset, halfBytes, reinterpret_cast<void**>(&lockedData), &length, nullptr, nullptr, 0);
+    if (FAILED(locked)) {
+        cameBack("Lock", locked);
         return 0;
-    DWORD count;
-    readData(length, &count, lockedData);
-    if (count < length) {
-        if (looping) {
-            // Data shorter than the half is written as often as it fits, so
-            // that the loop repeats back to back: a rewind and a read, and
-            // when that whole pass ends before the half does, copies of it.
-            // Data that reads as nothing after a rewind leaves the rest of
-            // the half alone.
-            traceEvent(this, "end of its data, looping");
-            if (!seekData())
-                return abandon(length);
-            DWORD passBytes;
-            readData(length - count, &passBytes, lockedData + count);
-            if (passBytes != 0 && count + passBytes < length &&
-                !repeatPass(count, count + passBytes, length))
-                return abandon(length);
-            wrapBytes = 0;
-        } else {
-            if (!endReached)
-                traceEvent(this, "end of its data, playing out");
-            endReached = 1;
-            endAfterWrap = offset == 0;
-            endOffset = offset + count;
-            memset(lockedData + count, silence, length - count);
-        }
+    }
+    const bool endedBefore = endReached;
+    switch (fillLocked(offset, length)) {
+    case Fill::abandoned:
+        traceEvent(this, "end of its data, looping");
+        traceEvent(this, "cannot rewind its file: stopped");
+        return 0;
+    case Fill::looped:
+        traceEvent(this, "end of its data, looping");
+        break;
+    case Fill::ended:
+        if (!endedBefore)
+            traceEvent(this, "end of its data, playing out");
+        break;
+    case Fill::whole:
+        break;
     }
     soundBuffer->Unlock(lockedData, length, nullptr, 0);
     return 1;
-}
-
-// The locked half after end repeats the whole pass of the data that lies at
-// [start, end), and the file is left where reading those bytes would have left
-// it. Rewinding the file for each pass instead would cost a tick millions of
-// rewinds when a few bytes of data loop through a half of megabytes.
-int DS_STREAM::repeatPass(DWORD start, DWORD end, DWORD length) {
-    const DWORD pass = end - start;
-    for (DWORD filled = end; filled < length;) {
-        DWORD run = filled - start;
-        if (run > length - filled)
-            run = length - filled;
-        memcpy(lockedData + filled, lockedData + start, run);
-        filled += run;
-    }
-    // How far into the data the last copy ended; one that ended with a pass
-    // leaves the file at the end of the data, where the next tick rewinds.
-    DWORD into = (length - start) % pass;
-    if (into == 0)
-        into = pass;
-    if (!seekData() ||
-        mmioSeek(waveFile, static_cast<LONG>(dataChunk.dwDataOffset + into), SEEK_SET) == -1)
-        return 0;
-    dataChunk.cksize -= into;
-    return 1;
-}
-
-// A file that cannot be rewound ends the stream: the slot keeps its buffer,
-// stopped, and no file (Incomplete).
-int DS_STREAM::abandon(DWORD lockedLength) {
-    traceEvent(this, "cannot rewind its file: stopped");
-    soundBuffer->Unlock(lockedData, lockedLength, nullptr, 0);
-    soundBuffer->Stop();
-    closeWave();
-    playing = 0;
-    return 0;
 }
 
 // More than half a buffer played since the previous tick means the cursor went

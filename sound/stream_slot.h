@@ -18,6 +18,15 @@ class DS_STREAM : public DS_STATIC {
     // Bytes played as of the latest service tick; 0 when not playing.
     DWORD GetPosition() override;
 
+    // A stream that plays is written again from where its listener was at the latest tick,
+    // within half a buffer, and plays on; one that does not is primed from the start of its
+    // data.
+    int writeAgain() override;
+    // The format of the open file; null without one.
+    const WAVEFORMATEX* keptFormat() override;
+    // The file goes with the buffer, and the stream no longer plays.
+    void dropSound() override;
+
     // One service step for this slot; see stream_service.cpp.
     void refill();
 
@@ -33,9 +42,18 @@ class DS_STREAM : public DS_STATIC {
     BYTE silence;
 
   private:
+    // How a fill of locked bytes ended: with data to the last byte, with a loop seam, with the
+    // end of the data and silence after it, or with a file that cannot be rewound (the stream is
+    // then stopped, without its file).
+    enum class Fill : BYTE { whole, looped, ended, abandoned };
+
+    int primeFromStart();
     int refillHalf(DWORD cursor);
+    Fill fillLocked(DWORD offset, DWORD length);
     int repeatPass(DWORD start, DWORD end, DWORD length);
-    int abandon(DWORD lockedLength);
+    Fill abandon(DWORD lockedLength);
+    int writeFromListener();
+    DWORD listenerAt(DWORD dataBytes, DWORD unread) const;
     void noteLateTick(DWORD cursor);
 };
 

@@ -2,15 +2,9 @@
 
 #include "code_names.h"
 #include "trace_sink.h"
+#include "wave_reader.h"
 
 TraceLine traceLine;
-
-namespace {
-
-// WinMM's parse of a name is bounded by the 128 characters it takes.
-const UINT shortName = 128;
-
-} // namespace
 
 void TraceLine::put(char c) {
     if (used < lineBytes)
@@ -31,7 +25,9 @@ void TraceLine::digits(DWORD value, DWORD base, UINT least) {
 TraceLine& TraceLine::start() {
     used = 0;
     const DWORD now = traceClock();
-    return format("%u ", &now);
+    format("%u ", &now);
+    textStart = used;
+    return *this;
 }
 
 TraceLine& TraceLine::text(const char* piece) {
@@ -50,13 +46,7 @@ TraceLine& TraceLine::quoted(const char* name) {
 }
 
 TraceLine& TraceLine::path(const char* name) {
-    if (name && lstrlenA(name) < static_cast<int>(shortName)) {
-        for (UINT i = 0; (resolved[i] = name[i]) != 0; ++i) {
-        }
-        if (mmioOpenA(resolved, nullptr, MMIO_PARSE))
-            return text(resolved);
-    }
-    return text("(no full path)");
+    return text(name && fullPathOf(name, resolved) ? resolved : "(no full path)");
 }
 
 TraceLine& TraceLine::format(const char* pattern, const DWORD* values, const char* word,
@@ -110,9 +100,41 @@ TraceLine& TraceLine::format(const char* pattern, const DWORD* values, const cha
     return *this;
 }
 
-void TraceLine::write() {
+void TraceLine::end() {
     line[used++] = '\r';
     line[used++] = '\n';
     line[used] = 0;
+}
+
+void TraceLine::send(bool call) {
+    endRepeats();
+    lastCallBytes = call ? used - textStart : 0;
+    for (UINT i = 0; i < lastCallBytes; ++i)
+        lastCall[i] = line[textStart + i];
     writeTraceLine(line, used);
+}
+
+void TraceLine::write() {
+    end();
+    send(false);
+}
+
+void TraceLine::writeCall() {
+    end();
+    bool same = used - textStart == lastCallBytes;
+    for (UINT i = 0; same && i < lastCallBytes; ++i)
+        same = line[textStart + i] == lastCall[i];
+    if (!same)
+        return send(true);
+    ++repeats;
+    start().format("repeats of the last call: %u", &repeats).end();
+    for (repeatBytes = 0; repeatBytes < used; ++repeatBytes)
+        repeatLine[repeatBytes] = line[repeatBytes];
+}
+
+void TraceLine::endRepeats() {
+    if (repeats) {
+        repeats = 0;
+        writeTraceLine(repeatLine, repeatBytes);
+    }
 }

@@ -22,8 +22,16 @@ class TraceLine {
                       const char* name = nullptr);
     // Hands the line to the sink.
     void write();
+    // Hands the line of an export call to the sink, unless it repeats the call line before it
+    // but for its milliseconds, as a polling host's calls do: a repeat is counted instead, and
+    // the count goes out as a line of its own before the next line, or by endRepeats.
+    void writeCall();
+    // The count of repeats, if any, to the sink: at dsKill and when the trace ends.
+    void endRepeats();
 
   private:
+    void end();
+    void send(bool call);
     void put(char c);
     void digits(DWORD value, DWORD base, UINT least);
 
@@ -31,6 +39,14 @@ class TraceLine {
     static const UINT ending = 2; // CR LF
     char line[lineBytes + ending + 1];
     UINT used;
+    // Where the line's text begins, after its milliseconds.
+    UINT textStart;
+    // The text of the call line sent last (none: 0 bytes), and the line that counts its repeats.
+    char lastCall[lineBytes + ending];
+    UINT lastCallBytes;
+    DWORD repeats;
+    char repeatLine[64];
+    UINT repeatBytes;
     // A name to resolve is copied here, and its full path comes back in place.
     char resolved[2 * MAX_PATH];
 };

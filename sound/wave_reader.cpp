@@ -121,6 +121,13 @@ int WaveReader::readData(DWORD byteCount, DWORD* bytesRead, BYTE* destination) {
     return 0;
 }
 
+int WaveReader::skipData(DWORD count) {
+    if (mmioSeek(waveFile, static_cast<LONG>(dataChunk.dwDataOffset + count), SEEK_SET) == -1)
+        return 0;
+    dataChunk.cksize -= count;
+    return 1;
+}
+
 void WaveReader::closeWave() {
     if (waveFormat) {
         GlobalFree(waveFormat);
@@ -130,4 +137,13 @@ void WaveReader::closeWave() {
         mmioClose(waveFile, 0);
         waveFile = nullptr;
     }
+}
+
+bool fullPathOf(const char* name, char* path) {
+    const UINT parsed = 128;
+    if (lstrlenA(name) >= static_cast<int>(parsed))
+        return false;
+    for (UINT i = 0; (path[i] = name[i]) != 0; ++i) {
+    }
+    return mmioOpenA(path, nullptr, MMIO_PARSE) != nullptr;
 }

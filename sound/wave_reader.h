@@ -119,6 +119,8 @@ class WaveReader {
     // Copies up to byteCount unread sample bytes to destination; fewer than asked (with result
     // 1) means the data has ended. 0 and 0 bytes on failure.
     int readData(DWORD byteCount, DWORD* bytesRead, BYTE* destination);
+    // Right after seekData: moves on `count` sample bytes, as reading them would.
+    int skipData(DWORD count);
     void closeWave();
 
     HMMIO waveFile;
@@ -146,6 +148,11 @@ struct ReaderNotes {
 };
 
 extern ReaderNotes readerNotes;
+
+// The full path WinMM resolves a name to against the current folder, written to `path` (room for
+// MAX_PATH characters). False for a name of 128 characters or more, which WinMM's parse does not
+// take, or one it cannot resolve.
+bool fullPathOf(const char* name, char* path);
 
 // Copies `count` bytes from the file's position into `destination` straight out of its I/O
 // buffer, which `io` describes as mmioGetInfo gave it, refilling the buffer in place as it runs

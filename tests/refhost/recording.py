@@ -157,18 +157,21 @@ PLATFORM_SKIP_FRAMES = RATE // 10
 START_LOSS_FRAMES = RATE
 
 
-def check_order(segs, tag, length, looping, findings, first_gap=0):
+def check_order(segs, tag, length, looping, findings, first_gap=0, start=0):
     """Checks that a tagged sound of `length` frames was heard in order; returns its seams.
     `first_gap` frames of silence are expected at the first seam: the first pass of a stream
-    shorter than its buffer plays what lay beyond the data."""
+    shorter than its buffer plays what lay beyond the data. `start` is the frame it is heard
+    from: 0, or where it goes on after something broke it off."""
     data = [s for s in segs if s.kind == "data" and s.tag == tag]
     if not data:
         findings.error(f"sound {tag} was not heard at all")
         return 0
-    if data[0].first > START_LOSS_FRAMES:
-        findings.error(f"sound {tag} starts at frame {data[0].first}: its beginning is missing")
-    elif data[0].first > 0:
-        findings.note(f"sound {tag}: the first {data[0].first} frames were lost by the platform")
+    if data[0].first - start > START_LOSS_FRAMES or data[0].first < start:
+        findings.error(f"sound {tag} starts at frame {data[0].first}, not {start}: its beginning "
+                       "is missing")
+    elif data[0].first > start:
+        findings.note(f"sound {tag}: the first {data[0].first - start} frames were lost by the "
+                      "platform")
     seams = 0
     for a, b in zip(data, data[1:]):
         between = [s for s in segs if a.end <= s.start < b.start]
@@ -223,6 +226,50 @@ def check_no_foreign(segs, findings):
         else:
             findings.error(where)
             return
+
+
+def sound_env(source_dir, build_dir, arch):
+    """The environment of a build's own sound server, started if needed."""
+    subprocess.run([os.path.join(source_dir, "scripts/services"), "start", build_dir, arch,
+                    "sound"], check=True, timeout=900)
+    env = dict(os.environ)
+    env["XDG_RUNTIME_DIR"] = os.path.join(build_dir, "run", "xdg")
+    env["PULSE_SERVER"] = "unix:" + os.path.join(env["XDG_RUNTIME_DIR"], "pulse", "native")
+    return env
+
+
+def run_attempts(name, folder, attempt):
+    """Runs a recorded case up to three times. `attempt(number)` runs it once and answers
+    (findings, log, figure). Wrong data fails at once; a run with platform skips is tried again,
+    and fails only when every attempt skipped at the same place. Answers (exit code, the figure
+    of the attempt that passed)."""
+    places = []
+    figure = None
+    for number in (1, 2, 3):
+        findings, log, figure = attempt(number)
+        for text in findings.notes:
+            print(f"[{name} attempt {number}] {text}")
+        for text, _ in findings.skips:
+            print(f"[{name} attempt {number}] platform skip: {text}")
+        for text in findings.errors:
+            print(f"[{name} attempt {number}] WRONG: {text}")
+        if findings.errors:
+            print(log)
+            return 1, None
+        if not findings.skips:
+            print(f"{name}: passed (attempt {number}); files in {folder}")
+            return 0, figure
+        places.append({where for _, where in findings.skips})
+    # The library's faults come back in every run at the same place; the platform's do not
+    # (on a busy machine it drops sound often, so two runs can share a place by chance).
+    repeated = [a for a in places[0]
+                if all(any(same_place(a, b) for b in later) for later in places[1:])]
+    if repeated:
+        print(f"{name}: the same skip in every attempt, at {repeated}")
+        print(log)
+        return 1, None
+    print(f"{name}: passed; every attempt had platform skips, at different places")
+    return 0, figure
 
 
 class Recorder:

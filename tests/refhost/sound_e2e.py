@@ -328,13 +328,7 @@ CASES = {
 
 
 def sound_env():
-    """The environment of this build's own sound server, started if needed."""
-    subprocess.run([os.path.join(SOURCE_DIR, "scripts/services"), "start", BUILD_DIR,
-                    os.environ["WINE_ARCH"], "sound"], check=True, timeout=900)
-    env = dict(os.environ)
-    env["XDG_RUNTIME_DIR"] = os.path.join(BUILD_DIR, "run", "xdg")
-    env["PULSE_SERVER"] = "unix:" + os.path.join(env["XDG_RUNTIME_DIR"], "pulse", "native")
-    return env
+    return recording.sound_env(SOURCE_DIR, BUILD_DIR, os.environ["WINE_ARCH"])
 
 
 def run_once(case, folder, attempt):
@@ -398,32 +392,8 @@ def main():
     name = sys.argv[1]
     case = CASES[name]()
     folder = os.path.join(BUILD_DIR, "tests", "refhost", "e2e", name)
-    places = []
-    for attempt in (1, 2, 3):
-        findings, log = run_once(case, folder, attempt)
-        for text in findings.notes:
-            print(f"[{name} attempt {attempt}] {text}")
-        for text, _ in findings.skips:
-            print(f"[{name} attempt {attempt}] platform skip: {text}")
-        for text in findings.errors:
-            print(f"[{name} attempt {attempt}] WRONG: {text}")
-        if findings.errors:
-            print(log)
-            return 1
-        if not findings.skips:
-            print(f"{name}: passed (attempt {attempt}); files in {folder}")
-            return 0
-        places.append({where for _, where in findings.skips})
-    # The library's faults come back in every run at the same place; the platform's do not
-    # (on a busy machine it drops sound often, so two runs can share a place by chance).
-    repeated = [a for a in places[0]
-                if all(any(recording.same_place(a, b) for b in later) for later in places[1:])]
-    if repeated:
-        print(f"{name}: the same skip in every attempt, at {repeated}")
-        print(log)
-        return 1
-    print(f"{name}: passed; every attempt had platform skips, at different places")
-    return 0
+    return recording.run_attempts(name, folder,
+                                  lambda attempt: run_once(case, folder, attempt) + (None,))[0]
 
 
 if __name__ == "__main__":

@@ -5,10 +5,32 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+#include <vector>
+
 namespace {
 
 bool reached(WORD slot, WORD count, UINT length) {
-    return dsDevice && slot < count && slot < length;
+    return (dsDevice || deviceOutage) && slot < count && slot < length;
+}
+
+// The DirectSound methods a slot export calls on its buffer, for Play, the static Stop and the
+// setters; a position's are the static query and a stream Stop's prime.
+std::vector<const char*> methodsOf(SlotExport call) {
+    switch (call) {
+    case SlotExport::play:
+        return {"Play"};
+    case SlotExport::stop:
+        return {"Stop", "SetCurrentPosition"};
+    case SlotExport::setFrequency:
+        return {"SetFrequency"};
+    case SlotExport::setVolume:
+        return {"SetVolume"};
+    case SlotExport::setPanorama:
+        return {"SetPan"};
+    default:
+        return {"GetCurrentPosition", "Lock"};
+    }
 }
 
 bool setterTakes(SlotExport call, DWORD value) {
@@ -80,7 +102,23 @@ DWORD streamIsPlaying(const DS_STREAM* slot) {
 }
 
 DWORD streamPosition(const DS_STREAM* slot) {
-    return slot && slot->soundBuffer && slot->playing ? slot->lastCursor + slot->wrapBytes : 0;
+    return slot && slot->playing ? slot->lastCursor + slot->wrapBytes : 0;
+}
+
+bool meetsLoss(SlotExport call, const DS_STATIC& slot) {
+    // A lost buffer answers so to Play and Lock; the device answers through its buffers.
+    const auto* buffer = static_cast<const FakeBuffer*>(slot.soundBuffer);
+    for (const char* method : methodsOf(call)) {
+        const HRESULT next = buffer->script(method);
+        if (next == DSERR_BUFFERLOST || next == DSERR_NODRIVER ||
+            (buffer->lost && (!strcmp(method, "Play") || !strcmp(method, "Lock"))))
+            return true;
+    }
+    return false;
+}
+
+bool needsDevice(bool stream, SlotExport call) {
+    return !stream || call != SlotExport::getPosition;
 }
 
 DWORD answerByDevice(SlotExport call, const DS_STATIC& slot) {

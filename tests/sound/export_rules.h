@@ -9,8 +9,9 @@
 #include "static_slot.h"
 #include "stream_slot.h"
 
-// The slot an index reaches by the index rule: the library initialised, the low 16 bits below
-// the count setting and the table's length. Null when every export of that slot must refuse.
+// The slot an index reaches by the index rule: the library initialised (during an outage too),
+// the low 16 bits below the count setting and the table's length. Null when every export of that
+// slot must refuse.
 DS_STATIC* staticSlotReached(DWORD index);
 DS_STREAM* streamSlotReached(DWORD index);
 
@@ -26,8 +27,16 @@ DWORD streamIsPlaying(const DS_STREAM* slot);
 DWORD streamPosition(const DS_STREAM* slot);
 
 // What a call that was not refused answers by its buffer's scripted answers: 1 when each of the
-// device calls it makes answers exactly DS_OK. For Play, the static Stop and the setters.
+// device calls it makes answers exactly DS_OK. For Play, the static Stop and the setters, on a
+// buffer that the call will not find lost (meetsLoss).
 DWORD answerByDevice(SlotExport call, const DS_STATIC& slot);
+// Whether the call will find the slot's buffer lost or its device gone: it plays a buffer that is
+// lost, or one of the calls it makes answers so next. The library then restores
+// the buffer and calls again, and the answer depends on what befell it on the way.
+bool meetsLoss(SlotExport call, const DS_STATIC& slot);
+// Whether the export needs the device: during an outage it answers 0 unless a new device comes
+// with it. A stream's IsPlaying and GetPosition answer what the slot recorded.
+bool needsDevice(bool stream, SlotExport call);
 
 // dsOverride's rules: each code's setting, its width and the value it takes; the two cross
 // rules; code 3's refusal of 0; code 8 answered by the device.

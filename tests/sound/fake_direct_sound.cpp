@@ -21,7 +21,9 @@ const char* const scriptedCalls[] = {"CreateSoundBuffer",
                                      "CreatePrimary",
                                      "SetCooperativeLevel",
                                      "DirectSoundCreate",
-                                     "GetCaps"};
+                                     "GetCaps",
+                                     "GetStatus",
+                                     "Restore"};
 const size_t scriptedCallCount = sizeof scriptedCalls / sizeof *scriptedCalls;
 
 namespace {
@@ -50,25 +52,48 @@ extern "C" HRESULT WINAPI DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* out, 
     }
     fake->log.push_back(
         call("DirectSoundCreate", device ? "guid" : "null", outer ? "outer" : "null"));
-    const HRESULT result = fake->script("DirectSoundCreate");
+    HRESULT result = fake->script.answer("DirectSoundCreate");
+    if (fake->gone && fake->failuresLeft != 0) {
+        if (fake->failuresLeft > 0)
+            --fake->failuresLeft;
+        result = DSERR_NODRIVER;
+    }
     if (FAILED(result)) {
         *out = nullptr;
         return result;
     }
-    fake->references = 1;
+    if (fake->gone) {
+        fake->gone = false;
+        ++fake->generation;
+    }
+    // Counted up, not set: a device still held when a new one is made shows as a leak.
+    ++fake->references;
+    ++fake->created;
     *out = fake;
     return result;
 }
 
-FakeBuffer::FakeBuffer(std::string name, CallLog& log, const DSBUFFERDESC& desc, BYTE initialFill)
-    : name(std::move(name)), log(log), desc(desc), bytes(desc.dwBufferBytes, initialFill) {
+FakeBuffer::FakeBuffer(std::string name, FakeDirectSound& device, const DSBUFFERDESC& desc,
+                       BYTE initialFill)
+    : name(std::move(name)), device(device), log(device.log), generation(device.generation),
+      desc(desc), bytes(desc.dwBufferBytes, initialFill) {
     if (desc.lpwfxFormat)
         format = *desc.lpwfxFormat;
 }
 
+void FakeBuffer::lose() {
+    lost = true;
+    playing = false;
+    std::fill(bytes.begin(), bytes.end(), lostFill);
+}
+
+bool FakeBuffer::belongsToDevice() const {
+    return !device.gone && generation == device.generation;
+}
+
 HRESULT FakeBuffer::record(const std::string& text, const std::string& method) {
     log.push_back(name + "." + text);
-    return script(method);
+    return script.answer(method);
 }
 
 HRESULT FakeBuffer::QueryInterface(REFIID, void**) {
@@ -112,8 +137,13 @@ HRESULT FakeBuffer::GetPan(LPLONG) {
 HRESULT FakeBuffer::GetFrequency(LPDWORD) {
     return unexpected("GetFrequency");
 }
-HRESULT FakeBuffer::GetStatus(LPDWORD) {
-    return unexpected("GetStatus");
+HRESULT FakeBuffer::GetStatus(LPDWORD status) {
+    const HRESULT result = record("GetStatus", "GetStatus");
+    if (SUCCEEDED(result))
+        *status = (playing ? DSBSTATUS_PLAYING : 0) |
+                  (playing && (playFlags & DSBPLAY_LOOPING) ? DSBSTATUS_LOOPING : 0) |
+                  (lost ? DSBSTATUS_BUFFERLOST : 0);
+    return result;
 }
 HRESULT FakeBuffer::Initialize(LPDIRECTSOUND, LPCDSBUFFERDESC) {
     return unexpected("Initialize");
@@ -123,7 +153,9 @@ HRESULT FakeBuffer::Lock(DWORD offset, DWORD count, LPVOID* first, LPDWORD first
                          LPVOID* second, LPDWORD secondBytes, DWORD flags) {
     EXPECT_EQ(second, nullptr);
     EXPECT_EQ(secondBytes, nullptr);
-    const HRESULT result = record(call("Lock", offset, count, flags), "Lock");
+    HRESULT result = record(call("Lock", offset, count, flags), "Lock");
+    if (lost)
+        result = DSERR_BUFFERLOST;
     if (FAILED(result))
         return result;
     if (flags & DSBLOCK_ENTIREBUFFER) {
@@ -146,7 +178,9 @@ HRESULT FakeBuffer::Lock(DWORD offset, DWORD count, LPVOID* first, LPDWORD first
 }
 
 HRESULT FakeBuffer::Play(DWORD reserved, DWORD priority, DWORD flags) {
-    const HRESULT result = record(call("Play", reserved, priority, flags), "Play");
+    HRESULT result = record(call("Play", reserved, priority, flags), "Play");
+    if (lost)
+        result = DSERR_BUFFERLOST;
     if (SUCCEEDED(result)) {
         playing = true;
         playFlags = flags;
@@ -203,7 +237,13 @@ HRESULT FakeBuffer::Unlock(LPVOID first, DWORD firstBytes, LPVOID second, DWORD 
 }
 
 HRESULT FakeBuffer::Restore() {
-    return unexpected("Restore");
+    ++restores;
+    HRESULT result = record("Restore", "Restore");
+    if (!belongsToDevice())
+        result = device.restoreWhenGone;
+    if (SUCCEEDED(result))
+        lost = false;
+    return result;
 }
 
 FakeDirectSound::FakeDirectSound() : previous(currentFakeDirectSound) {
@@ -212,6 +252,13 @@ FakeDirectSound::FakeDirectSound() : previous(currentFakeDirectSound) {
 
 FakeDirectSound::~FakeDirectSound() {
     currentFakeDirectSound = previous;
+}
+
+void FakeDirectSound::goAway(int failures) {
+    gone = true;
+    failuresLeft = failures;
+    for (auto& buffer : buffers)
+        buffer->lose();
 }
 
 FakeBuffer* FakeDirectSound::primary() const {
@@ -268,7 +315,9 @@ HRESULT FakeDirectSound::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPLPDIRECTSOUND
     EXPECT_EQ(desc->dwSize, sizeof(DSBUFFERDESC));
     const bool isPrimary = desc->dwFlags & DSBCAPS_PRIMARYBUFFER;
     log.push_back(call("device.CreateSoundBuffer", desc->dwFlags, desc->dwBufferBytes));
-    HRESULT result = script(isPrimary ? "CreatePrimary" : "CreateSoundBuffer");
+    HRESULT result = script.answer(isPrimary ? "CreatePrimary" : "CreateSoundBuffer");
+    if (gone)
+        result = DSERR_NODRIVER;
     // DirectSound's own bounds on a secondary buffer's length; the primary buffer has neither
     // a length nor a format of the caller's (a slot whose flags a host set to ask for it).
     if (isPrimary && (desc->dwBufferBytes || desc->lpwfxFormat))
@@ -283,7 +332,7 @@ HRESULT FakeDirectSound::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPLPDIRECTSOUND
     }
     const std::string name =
         isPrimary ? std::string("primary") : "buffer" + std::to_string(secondaries().size() + 1);
-    buffers.push_back(std::make_unique<FakeBuffer>(name, log, *desc, initialFill));
+    buffers.push_back(std::make_unique<FakeBuffer>(name, *this, *desc, initialFill));
     buffers.back()->script = newBuffers;
     *out = buffers.back().get();
     return result;
@@ -291,7 +340,7 @@ HRESULT FakeDirectSound::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPLPDIRECTSOUND
 
 HRESULT FakeDirectSound::GetCaps(LPDSCAPS caps) {
     log.push_back(call("device.GetCaps", caps->dwSize));
-    const HRESULT result = script("GetCaps");
+    const HRESULT result = script.answer("GetCaps");
     if (SUCCEEDED(result))
         caps->dwFlags = capsFlags;
     return result;
@@ -305,7 +354,7 @@ HRESULT FakeDirectSound::SetCooperativeLevel(HWND window, DWORD level) {
     log.push_back(call("device.SetCooperativeLevel", level));
     cooperativeWindow = window;
     cooperativeLevel = level;
-    return script("SetCooperativeLevel");
+    return script.answer("SetCooperativeLevel");
 }
 
 HRESULT FakeDirectSound::Compact() {

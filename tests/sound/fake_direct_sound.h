@@ -3,12 +3,15 @@
 // objects keep their bytes, let the test move the play cursor, log every call,
 // answer with scripted results and count references; they live as long as the
 // FakeDirectSound that made them, so released objects can still be inspected.
+// A buffer can be lost as on real Windows, and the device can go away and come
+// back as a new one.
 #pragma once
 
 #include <windows.h>
 
 #include <dsound.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,31 +19,63 @@
 
 using CallLog = std::vector<std::string>;
 
-// Scripted results by method name ("Play", "Lock", ...); DS_OK where none is set.
+// Scripted results by method name ("Play", "Lock", ...); DS_OK where none is set. Answers
+// scripted with `once` come first, one call each.
 class Script {
   public:
     void set(const std::string& method, HRESULT result) { results[method] = result; }
+    void once(const std::string& method, HRESULT result) { pending[method].push_back(result); }
+    // What the next call will answer.
     HRESULT operator()(const std::string& method) const {
+        auto next = pending.find(method);
+        if (next != pending.end() && !next->second.empty())
+            return next->second.front();
         auto found = results.find(method);
         return found == results.end() ? DS_OK : found->second;
+    }
+    // The answer of a call being made.
+    HRESULT answer(const std::string& method) {
+        const HRESULT result = (*this)(method);
+        auto next = pending.find(method);
+        if (next != pending.end() && !next->second.empty())
+            next->second.pop_front();
+        return result;
     }
 
   private:
     std::map<std::string, HRESULT> results;
+    std::map<std::string, std::deque<HRESULT>> pending;
 };
 
 // The names a Script answers for: every DirectSound call the library makes, with
-// "DirectSoundCreate" and "CreatePrimary" (CreateSoundBuffer for the primary buffer).
+// "DirectSoundCreate" and "CreatePrimary" (CreateSoundBuffer for the primary buffer). The
+// first 15 are the calls of the library before it restored lost buffers, in their old order:
+// the fuzz targets' saved inputs name calls by their place here.
 extern const char* const scriptedCalls[];
 extern const size_t scriptedCallCount;
 
+class FakeDirectSound;
+
 class FakeBuffer final : public IDirectSoundBuffer {
   public:
-    FakeBuffer(std::string name, CallLog& log, const DSBUFFERDESC& desc, BYTE initialFill);
+    FakeBuffer(std::string name, FakeDirectSound& device, const DSBUFFERDESC& desc,
+               BYTE initialFill);
+
+    // What real Windows does to a buffer whose memory it takes back: it stops, its bytes are
+    // gone (here they all become lostFill), Play and Lock answer DSERR_BUFFERLOST and its status
+    // says so, until Restore.
+    void lose();
+    static const BYTE lostFill = 0x5A;
 
     std::string name;
+    FakeDirectSound& device;
     CallLog& log;
     Script script;
+    // The device's generation it belongs to: one made before the device went away never comes
+    // back.
+    unsigned generation;
+    bool lost = false;
+    int restores = 0; // Restore calls made
     DSBUFFERDESC desc;
     WAVEFORMATEX format{};
     std::vector<BYTE> bytes;
@@ -82,6 +117,7 @@ class FakeBuffer final : public IDirectSoundBuffer {
 
   private:
     HRESULT record(const std::string& call, const std::string& method);
+    bool belongsToDevice() const;
 };
 
 class FakeDirectSound final : public IDirectSound {
@@ -100,6 +136,17 @@ class FakeDirectSound final : public IDirectSound {
     DWORD cooperativeLevel = 0;
     LONG references = 0;
     std::vector<std::unique_ptr<FakeBuffer>> buffers; // in order of creation; [0] primary
+
+    // The device goes away: every buffer is lost for good, Restore answers restoreWhenGone,
+    // CreateSoundBuffer DSERR_NODRIVER, and DirectSoundCreate fails `failures` times before it
+    // makes a new device (-1: it never does, until comeBack).
+    void goAway(int failures);
+    void comeBack() { failuresLeft = 0; }
+    bool gone = false;
+    int failuresLeft = 0;
+    unsigned created = 0; // DirectSoundCreate calls that made a device
+    unsigned generation = 1;
+    HRESULT restoreWhenGone = DSERR_BUFFERLOST;
 
     FakeBuffer* primary() const;
     // The secondary buffers, in order of creation.

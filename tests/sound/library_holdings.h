@@ -8,10 +8,13 @@
 #include <vector>
 
 // Every buffer alive is held by the library exactly once and none stays locked; a static slot
-// keeps no file, a stream slot its file and format together, and a playing stream a buffer.
+// keeps no file, a stream slot its file and format together, and a playing stream a buffer
+// (during an outage the library holds no buffer and no device at all).
 void expectHoldingsWhole(const FakeDirectSound& sound);
 
 // The settings, the state block, every slot's fields and every buffer's references, cursor and
-// playing flag, with the number of device calls made: a refused call changes none of it.
+// playing flag, with the number of device calls made: a refused call changes none of it. Without
+// `withDevice`, the library's own part only: during an outage a try of a new device that fails
+// makes device calls, and objects it lets go again.
 using LibrarySnapshot = std::vector<ULONG_PTR>;
-LibrarySnapshot librarySnapshot(const FakeDirectSound& sound);
+LibrarySnapshot librarySnapshot(const FakeDirectSound& sound, bool withDevice = true);

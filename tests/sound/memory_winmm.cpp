@@ -8,7 +8,9 @@
 MemoryWinmm* currentMemoryWinmm;
 
 struct MemoryWinmm::OpenFile {
-    const std::vector<BYTE>* image;
+    // Shared with the file's name: a file written anew while open is read on as it was, as a
+    // file replaced on disk while a program holds it open.
+    std::shared_ptr<const std::vector<BYTE>> image;
     // Of the size the caller asked for, as WinMM allocates it.
     std::vector<char> buffer;
     // The buffer holds `valid` bytes of the file from bufferOffset on; the next one to hand out
@@ -35,7 +37,7 @@ MemoryWinmm::~MemoryWinmm() {
 }
 
 void MemoryWinmm::addFile(const std::string& name, std::vector<BYTE> image) {
-    images[name] = std::move(image);
+    images[name] = std::make_shared<const std::vector<BYTE>>(std::move(image));
 }
 
 void MemoryWinmm::script(MmioCall call, UINT skip, MmioMishap mishap, DWORD shortBytes) {
@@ -138,7 +140,7 @@ HMMIO MemoryWinmm::open(LPSTR name, LPMMIOINFO info, DWORD flags) {
         return nullptr;
     }
     auto file = std::make_unique<OpenFile>();
-    file->image = &image->second;
+    file->image = image->second;
     file->buffer.assign(static_cast<size_t>(bufferBytes), 0);
     HMMIO handle = reinterpret_cast<HMMIO>(file.get());
     files[handle] = std::move(file);
@@ -298,5 +300,5 @@ LONG MemoryWinmm::ioBufferBytes(HMMIO handle) const {
 
 const std::vector<BYTE>* MemoryWinmm::imageOf(HMMIO handle) const {
     auto found = files.find(handle);
-    return found == files.end() ? nullptr : found->second->image;
+    return found == files.end() ? nullptr : found->second->image.get();
 }

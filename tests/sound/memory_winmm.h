@@ -39,7 +39,7 @@ class MemoryWinmm {
     MemoryWinmm(const MemoryWinmm&) = delete;
     MemoryWinmm& operator=(const MemoryWinmm&) = delete;
 
-    // A file that opens by exactly this name.
+    // A file that opens by exactly this name; files open already read on what they held.
     void addFile(const std::string& name, std::vector<BYTE> image);
     // The call of this kind that comes after `skip` more of its kind goes wrong; a short one
     // hands out `shortBytes` bytes at the most.
@@ -92,7 +92,7 @@ class MemoryWinmm {
     // must be this file's and read no further than it holds.
     void noteBufferRead(OpenFile& file, const MMIOINFO* info);
 
-    std::map<std::string, std::vector<BYTE>> images;
+    std::map<std::string, std::shared_ptr<const std::vector<BYTE>>> images;
     std::map<HMMIO, std::unique_ptr<OpenFile>> files;
     std::vector<Plan> plans[mmioCallCount];
     Plan firing{};

@@ -206,7 +206,7 @@ TEST_F(StreamService, TicksOfOtherTimersAndIdleSlotsDoNothing) {
     streamTimerProc(nullptr, WM_TIMER, streamTimerId + 1, 0);
     EXPECT_TRUE(sound.since(start).empty());
     tick();
-    EXPECT_EQ(sound.since(start), CallLog{"buffer1.GetCurrentPosition"})
+    EXPECT_EQ(sound.since(start), (CallLog{"buffer1.GetStatus", "buffer1.GetCurrentPosition"}))
         << "slots that are empty or do not play make no device call";
     dsOverride(10, 1, 0);
     start = sound.log.size();
@@ -223,7 +223,8 @@ TEST_F(StreamService, FailedPositionOrLockEndsTheTickAndTheNextRetries) {
     tick();
     EXPECT_EQ(dsStreamGetPosition(0), 0u);
     buffer->script.set("GetCurrentPosition", DS_OK);
-    buffer->script.set("Lock", DSERR_BUFFERLOST);
+    // A lock that answers the buffer was lost brings the buffer back instead (buffer_loss_test).
+    buffer->script.set("Lock", DSERR_GENERIC);
     tick();
     EXPECT_EQ(dsStreamGetPosition(0), 0u) << "the cursor is not recorded";
     buffer->script.set("Lock", DS_OK);

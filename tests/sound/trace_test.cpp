@@ -436,6 +436,106 @@ TEST_F(Trace, StreamEventsWithoutALinePerTick) {
     EXPECT_EQ(events[6], "stream 1: cannot rewind its file: stopped");
 }
 
+// Each loss, restore, failed restore, new device and slot brought back has its line, with the
+// slot and the reason; the call that met the loss follows with its own.
+TEST_F(Trace, LostBuffersAndDevicesHaveTheirLines) {
+    dsOverride(3, 1, 0);
+    initialise();
+    const std::string file = loadable("x.wav");
+    ASSERT_EQ(dsStaticLoad(file.c_str(), 0), 1);
+    sound.lastSecondary()->lose();
+    EXPECT_EQ(dsStaticPlay(0, 0), 1);
+    files.write("x.wav", pcmWave(pattern(100)));
+    sound.lastSecondary()->lose();
+    EXPECT_EQ(dsStaticPlay(0, 0), 0);
+    files.write("x.wav", pcmWave(pattern(4000)));
+    ASSERT_EQ(dsStaticLoad(file.c_str(), 0), 1);
+
+    PcmFormat format;
+    format.rate = format.averageBytes = 1000;
+    ASSERT_EQ(dsStreamLoad(files.write("s.wav", pcmWave(pattern(3000), format)).c_str(), 0), 1);
+    ASSERT_EQ(dsStreamPlay(0, 1), 1);
+    const size_t before = lines().size();
+    sound.goAway(1);
+    tick();
+    EXPECT_EQ(dsStaticPlay(0, 0), 0) << "the first try of a new device fails";
+    deviceTriedAt = GetTickCount() - 500;
+    tick();
+
+    const auto all = lines();
+    const std::vector<std::string> outage(all.begin() + static_cast<long>(before), all.end());
+    const std::vector<std::string> expected = {
+        "stream 0: buffer lost (GetStatus: DSERR_BUFFERLOST 0x88780096), Restore answered "
+        "DSERR_BUFFERLOST 0x88780096: the device is gone",
+        "device gone: buffers let go, sounds kept; a new one every 500 ms",
+        "no new device at try 1: device refusal: DirectSoundCreate answered DSERR_NODRIVER "
+        "0x88780078",
+        "dsStaticPlay(slot 0, loop 0) = 0: no device: it went away and no new one came yet",
+        "a new device at try 2",
+        "static 0: back on the new device",
+        "stream 0: back on the new device",
+    };
+    EXPECT_EQ(outage, expected);
+
+    const auto first = std::find_if(all.begin(), all.end(), [](const std::string& line) {
+        return line.rfind("static 0: buffer lost", 0) == 0;
+    });
+    ASSERT_LE(first + 4, all.end());
+    const std::vector<std::string> restores(first, first + 4);
+    const std::vector<std::string> restored = {
+        "static 0: buffer lost (Play: DSERR_BUFFERLOST 0x88780096), restored and written again",
+        "dsStaticPlay(slot 0, loop 0) = 1",
+        "static 0: buffer lost (Play: DSERR_BUFFERLOST 0x88780096), restored, not written again, "
+        "slot emptied: file changed since its load: 100 bytes of data, was 4000; the same format",
+        "dsStaticPlay(slot 0, loop 0) = 0: file changed since its load: 100 bytes of data, was "
+        "4000; the same format",
+    };
+    EXPECT_EQ(restores, restored);
+}
+
+// A polling host: a call repeated with the same arguments and answer is written once, and how
+// often it came again follows when a different line comes, at dsKill, or when the trace ends.
+TEST_F(Trace, ARepeatedCallIsWrittenOnceWithItsCount) {
+    initialise();
+    ASSERT_EQ(dsStreamLoad(loadable("r.wav").c_str(), 0), 1);
+    ASSERT_EQ(dsStreamPlay(0, 1), 1);
+    const size_t before = lines().size();
+    for (int poll = 0; poll < 5; ++poll)
+        dsStreamIsPlaying(0);
+    EXPECT_EQ(lines().size(), before + 1) << "the count waits for the next line";
+    dsStreamIsPlaying(1);
+    dsStreamIsPlaying(1);
+    traceSlotEvent(SlotKind::streamSlot, 1, "an event");
+    dsStreamIsPlaying(1);
+    dsStreamStop(0);
+    dsStreamIsPlaying(0);
+    dsStreamIsPlaying(0);
+    dsKill();
+    dsKill();
+    dsOverride(9, 16, 0);
+    dsOverride(9, 16, 0);
+    traceTo("");
+
+    const auto all = lines();
+    const std::vector<std::string> polled(all.begin() + static_cast<long>(before), all.end());
+    const std::vector<std::string> expected = {
+        "dsStreamIsPlaying(slot 0) = 1",
+        "repeats of the last call: 4",
+        "dsStreamIsPlaying(slot 1) = 0",
+        "repeats of the last call: 1",
+        "stream 1: an event",
+        "dsStreamIsPlaying(slot 1) = 0",
+        "dsStreamStop(slot 0) = 1",
+        "dsStreamIsPlaying(slot 0) = 0",
+        "repeats of the last call: 1",
+        "dsKill()",
+        "repeats of the last call: 1",
+        "dsOverride(staticSlotCount, 16, 0) = 16: staticSlotCount 16 -> 16",
+        "repeats of the last call: 1",
+    };
+    EXPECT_EQ(polled, expected);
+}
+
 // dsGetVersion has its line too, with the version it answered.
 TEST_F(Trace, TheVersionProbeHasItsLine) {
     const DWORD version = dsGetVersion();

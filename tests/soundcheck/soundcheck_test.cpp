@@ -186,8 +186,9 @@ TEST_F(SoundCheck, WordsTheReasonsNoFileBringsAbout) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const RefusedLoad load = {
-            "static",    {c.reason, nullptr, {c.values[0], c.values[1], c.values[2]}}, {}, {}, 1000,
-            c.bufferKept};
+            "static", {c.reason, nullptr, {c.values[0], c.values[1], c.values[2]}, false},
+            {},       {},
+            1000,     c.bufferKept};
         const SlotVerdict verdict = verdictOn(load, file, device);
         EXPECT_EQ(verdict.answer, Answer::no);
         EXPECT_EQ(text(verdict.reason), c.wording);

@@ -121,8 +121,9 @@ SOUNDCHECK_IMPORTS = {
     "WINMM.DLL": LIBRARY_IMPORTS["WINMM.DLL"],
     "DSOUND.DLL": LIBRARY_IMPORTS["DSOUND.DLL"],
 }
-# The shipped library's size goal.
-LIBRARY_MAX_BYTES = 16 * 1024
+# The shipped library's size goal: 16 KiB until it learnt to bring lost buffers and a device
+# that went away back, which took it past that.
+LIBRARY_MAX_BYTES = 20 * 1024
 RUNTIME_DLL_PREFIXES = ("MSVCR", "MSVCP", "UCRTBASE", "API-MS-WIN-CRT", "LIBGCC", "LIBSTDC++",
                         "LIBWINPTHREAD")
 

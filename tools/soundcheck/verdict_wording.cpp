@@ -175,6 +175,8 @@ SlotVerdict verdictOn(const RefusedLoad& load, const FileCheck& file, const Chec
     case Reason::streamBufferUnusable:
         return {Answer::no, streamBufferRefusal(refusal)};
     case Reason::deviceRefused:
+    // A device that answers it has no driver, or cannot restore the new buffer, has gone.
+    case Reason::deviceLost:
         // A Load asks the device for a buffer, then to lock all of it.
         if (Text(refusal.call) == "Lock")
             return {Answer::no, "the sound device would not lock the new buffer"};
@@ -192,6 +194,9 @@ SlotVerdict verdictOn(const RefusedLoad& load, const FileCheck& file, const Chec
     case Reason::notPlaying:
     case Reason::valueOutOfRange:
     case Reason::unknownSetting:
+    case Reason::noDevice:
+    case Reason::fileChanged:
+    case Reason::nothingKept:
         break;
     }
     return {Answer::no, "the library refused it for reason " +

@@ -1,13 +1,17 @@
 // Every export in any order. The input holds up to three WAV file images and a program: a
 // byte code of export calls with any arguments, timer ticks, play cursor moves, and mishaps
 // scripted into the platform (any answer of any DirectSound call, a WinMM call that fails or
-// comes up short, an allocation or a timer refused, a trace that cannot be written). The
+// comes up short, an allocation or a timer refused, a trace that cannot be written, a buffer
+// lost at any call, a device that goes away and comes back, a file that changes). The
 // program runs twice, with the trace off and on; both runs must answer alike and make the
 // same device calls. After every step the library's holdings must hang together
 // (SoundRun::checkHeld), each export's answer must be one its rules allow (export_rules.h), a
-// refused call must have changed nothing, and dsOverride must keep its settings by the rules; a
-// tick makes a bounded number of WinMM calls, and at the end nothing may be left behind.
+// refused call must have changed nothing, a call during an outage that needs the device must
+// answer 0 and change nothing, a static sound written again must hold its file's bytes, and
+// dsOverride must keep its settings by the rules; a tick makes a bounded number of WinMM calls,
+// and at the end nothing may be left behind, across new devices too.
 #include "export_rules.h"
+#include "library_holdings.h"
 #include "library_state.h"
 #include "mixdeck.h"
 #include "probe_machine.h"
@@ -15,8 +19,11 @@
 #include "sound_run.h"
 #include "static_slot.h"
 #include "stream_slot.h"
+#include "wave_rules.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <stddef.h>
 #include <stdint.h>
@@ -135,6 +142,10 @@ bool isAnswer(DWORD result) {
     return result == 0 || result == 1;
 }
 
+// The calls the fake's scripts answered for before the library brought lost buffers back: the
+// device-answer mishaps pick among these, so that saved inputs keep their meaning.
+const size_t olderScriptedCalls = 15;
+
 // One run of the program; what it answered and asked of the device, for the other run.
 struct Transcript {
     std::vector<DWORD> answers;
@@ -143,11 +154,9 @@ struct Transcript {
 
 class ProgramRun {
   public:
-    ProgramRun(const std::vector<Bytes>& images, BYTE traceSink) {
-        for (UINT i = 0; i < images.size(); ++i) {
-            run.addFile(imageName(i), images[i]);
-            run.addFile("SOUND" + std::to_string(i) + ".WAV", images[i]);
-        }
+    ProgramRun(const std::vector<Bytes>& images, BYTE traceSink) : images(images) {
+        for (UINT i = 0; i < images.size(); ++i)
+            setFile(i, images[i]);
         run.sound.largestBuffer = largestBuffer;
         host.largestBlock = largestTable;
         switch (traceSink) {
@@ -171,6 +180,7 @@ class ProgramRun {
     Transcript finish() {
         dsKill();
         EXPECT_EQ(dsDevice, nullptr);
+        EXPECT_FALSE(deviceOutage);
         EXPECT_EQ(staticSlots, nullptr);
         EXPECT_EQ(streamSlots, nullptr);
         EXPECT_EQ(streamTimerId, 0u);
@@ -181,6 +191,32 @@ class ProgramRun {
 
   private:
     void answered(DWORD result) { transcript.answers.push_back(result); }
+    // The file of image `i` holds `image`, by both its names.
+    void setFile(UINT i, const Bytes& image) {
+        for (const std::string& name : {imageName(i), "SOUND" + std::to_string(i) + ".WAV"})
+            run.addFile(name, image);
+        files[imageName(i)] = image;
+    }
+    // A call that needs the device, made during an outage: while the outage lasts, it answers 0
+    // and changes nothing of the library's; a new device that came with it leaves the answer to
+    // the call's own rules, which only the loose checks judge.
+    void judgeOutage(const LibrarySnapshot& before, unsigned created, DWORD result,
+                     const char* call) {
+        if (deviceOutage && run.sound.created == created) {
+            EXPECT_EQ(result, 0u) << call << " answered during an outage";
+            EXPECT_TRUE(librarySnapshot(run.sound, false) == before)
+                << call << " changed something during an outage";
+        }
+    }
+    // A call that found its buffer lost (meetsLoss): 1 only with the buffer back.
+    void judgeLoss(const DS_STATIC* slot, DWORD result, const char* call) {
+        if (result == 1 && !deviceOutage) {
+            ASSERT_NE(slot->soundBuffer, nullptr) << call << " answered 1 without a buffer";
+            EXPECT_FALSE(static_cast<FakeBuffer*>(slot->soundBuffer)->lost)
+                << call << " answered 1 on a buffer still lost";
+        }
+    }
+    void checkStaticSounds();
     // A call that had to be refused: it answered 0 and changed nothing.
     void expectRefused(const SoundRun::Snapshot& before, DWORD result, const char* call) {
         EXPECT_EQ(result, 0u) << call << " was not refused";
@@ -191,19 +227,57 @@ class ProgramRun {
     // Frequency, volume or pan on a slot: refused without a buffer or outside the range;
     // else 1 exactly when the device answered DS_OK.
     DWORD setOnBuffer(bool stream, DS_STATIC* slot, UINT operation, DWORD index, DWORD value,
-                      const SoundRun::Snapshot& before);
+                      const SoundRun::Snapshot& before, bool outage, bool loss);
     void version(Input& in);
     void mishap(Input& in);
+    void loss(Input& in);
+
+    // Each static slot's buffer as it was written last, at Load, after a Restore or on a new
+    // device: then it must hold its file's data.
+    struct Written {
+        const FakeBuffer* buffer = nullptr;
+        int restores = 0;
+    };
 
     SoundRun run;
     SettingsModel model;
     Transcript transcript;
+    std::vector<Bytes> images;
+    std::map<std::string, Bytes> files; // by full name
+    std::vector<Written> written;
 };
 
+void ProgramRun::checkStaticSounds() {
+    written.resize(staticSlotsLength);
+    for (UINT i = 0; i < staticSlotsLength; ++i) {
+        DS_STATIC& slot = staticSlots[i];
+        const auto* buffer = static_cast<const FakeBuffer*>(slot.soundBuffer);
+        Written& w = written[i];
+        if (!buffer || !slot.keptFormat()) {
+            w = Written();
+            continue;
+        }
+        // A static buffer is written at Load, after a Restore and on a new device only.
+        if (buffer == w.buffer && buffer->restores == w.restores)
+            continue;
+        w.buffer = buffer;
+        w.restores = buffer->restores;
+        const auto file = files.find(slot.soundFile);
+        if (file == files.end() || buffer->lost)
+            continue;
+        const WaveReading reading = expectedReading(file->second);
+        EXPECT_TRUE(reading.seeks && buffer->bytes == reading.data(file->second))
+            << "static slot " << i << " holds other bytes than its file's data";
+    }
+}
+
 DWORD ProgramRun::setOnBuffer(bool stream, DS_STATIC* slot, UINT operation, DWORD index,
-                              DWORD value, const SoundRun::Snapshot& before) {
+                              DWORD value, const SoundRun::Snapshot& before, bool outage,
+                              bool loss) {
     const LONG signedValue = static_cast<LONG>(value);
     const SlotExport call = static_cast<SlotExport>(operation);
+    const bool refused = !outage && staticRefuses(call, slot, value);
+    loss = loss && !refused;
     int result;
     if (call == SlotExport::setFrequency)
         result = stream ? dsStreamSetFrequency(index, value) : dsStaticSetFrequency(index, value);
@@ -213,8 +287,12 @@ DWORD ProgramRun::setOnBuffer(bool stream, DS_STATIC* slot, UINT operation, DWOR
     else
         result = stream ? dsStreamSetPanorama(index, signedValue)
                         : dsStaticSetPanorama(index, signedValue);
-    if (staticRefuses(call, slot, value))
+    if (outage)
+        return static_cast<DWORD>(result);
+    if (refused)
         expectRefused(before, static_cast<DWORD>(result), "a setter");
+    else if (loss)
+        judgeLoss(slot, static_cast<DWORD>(result), "a setter");
     else
         EXPECT_EQ(static_cast<DWORD>(result), answerByDevice(call, *slot))
             << "setter " << operation;
@@ -226,8 +304,16 @@ void ProgramRun::staticCall(UINT operation, Input& in) {
     const DWORD index = slotIndex(in);
     DS_STATIC* const slot = staticSlotReached(index);
     const SoundRun::Snapshot before = run.snapshot();
+    const LibrarySnapshot library =
+        deviceOutage ? librarySnapshot(run.sound, false) : LibrarySnapshot();
+    const unsigned created = run.sound.created;
     const SlotExport call = static_cast<SlotExport>(operation);
-    const bool refused = staticRefuses(call, slot);
+    const bool outage = slot && deviceOutage;
+    const bool refused = !outage && staticRefuses(call, slot);
+    // A setter's refusal depends on its value, which setOnBuffer reads.
+    const bool mayMeetLoss =
+        slot && !outage && slot->soundBuffer && call != SlotExport::load && meetsLoss(call, *slot);
+    const bool loss = mayMeetLoss && !refused;
     DWORD result = 0;
     bool byDevice = false;
     switch (call) {
@@ -235,7 +321,7 @@ void ProgramRun::staticCall(UINT operation, Input& in) {
         bool null;
         const std::string name = loadName(in.byte(), &null);
         result = static_cast<DWORD>(dsStaticLoad(null ? nullptr : name.c_str(), index));
-        if (slot && name.empty())
+        if (slot && !outage && name.empty())
             EXPECT_EQ(result, 1u) << "dsStaticLoad of no file";
         break;
     }
@@ -249,18 +335,25 @@ void ProgramRun::staticCall(UINT operation, Input& in) {
         break;
     case SlotExport::getPosition:
         result = dsStaticGetPosition(index);
-        if (!refused)
+        if (!refused && slot->soundBuffer)
             EXPECT_LT(result, static_cast<FakeBuffer*>(slot->soundBuffer)->bytes.size() + 1)
                 << "a position beyond the buffer";
         break;
     default:
-        result = setOnBuffer(false, slot, operation, index, in.dword(), before);
+        result =
+            setOnBuffer(false, slot, operation, index, in.dword(), before, outage, mayMeetLoss);
+        if (outage)
+            judgeOutage(library, created, result, "a static setter");
         answered(result);
         return;
     }
-    if (refused)
+    if (outage)
+        judgeOutage(library, created, result, "a static export");
+    else if (refused)
         expectRefused(before, result, "a static export");
-    else if (byDevice)
+    else if (loss && call != SlotExport::getPosition)
+        judgeLoss(slot, result, "a static export");
+    else if (byDevice && !loss)
         EXPECT_EQ(result, answerByDevice(call, *slot)) << "static operation " << operation;
     EXPECT_TRUE(isAnswer(result) || call == SlotExport::getPosition)
         << "static operation " << operation;
@@ -273,6 +366,9 @@ void ProgramRun::streamCall(UINT operation, Input& in) {
     const DWORD index = slotIndex(in);
     DS_STREAM* const slot = streamSlotReached(index);
     const SoundRun::Snapshot before = run.snapshot();
+    const LibrarySnapshot library =
+        deviceOutage ? librarySnapshot(run.sound, false) : LibrarySnapshot();
+    const unsigned created = run.sound.created;
     const SlotExport call =
         operation == 7 ? SlotExport::getPosition : static_cast<SlotExport>(operation);
     DWORD result = 0;
@@ -283,19 +379,23 @@ void ProgramRun::streamCall(UINT operation, Input& in) {
         answered(result);
         return;
     }
-    const bool refused = streamRefuses(call, slot);
+    const bool outage = slot && deviceOutage && needsDevice(true, call);
+    const bool refused = !outage && streamRefuses(call, slot);
+    const bool mayMeetLoss = slot && !outage && slot->soundBuffer && call != SlotExport::load &&
+                             call != SlotExport::getPosition && meetsLoss(call, *slot);
+    const bool loss = mayMeetLoss && !refused;
     switch (call) {
     case SlotExport::load: {
         bool null;
         const std::string name = loadName(in.byte(), &null);
         result = static_cast<DWORD>(dsStreamLoad(null ? nullptr : name.c_str(), index));
-        if (!refused && name.empty())
+        if (!refused && !outage && name.empty())
             EXPECT_EQ(result, 1u) << "dsStreamLoad of no file";
         break;
     }
     case SlotExport::play:
         result = static_cast<DWORD>(dsStreamPlay(index, static_cast<int>(in.dword())));
-        if (!refused)
+        if (!refused && !outage && !loss)
             EXPECT_EQ(result, answerByDevice(call, *slot)) << "dsStreamPlay";
         break;
     case SlotExport::stop:
@@ -308,11 +408,18 @@ void ProgramRun::streamCall(UINT operation, Input& in) {
         answered(result);
         return;
     default:
-        answered(setOnBuffer(true, slot, operation, index, in.dword(), before));
+        result = setOnBuffer(true, slot, operation, index, in.dword(), before, outage, mayMeetLoss);
+        if (outage)
+            judgeOutage(library, created, result, "a stream setter");
+        answered(result);
         return;
     }
-    if (refused)
+    if (outage)
+        judgeOutage(library, created, result, "a stream export");
+    else if (refused)
         expectRefused(before, result, "a stream export");
+    else if (loss)
+        judgeLoss(slot, result, "a stream export");
     EXPECT_TRUE(isAnswer(result)) << "stream operation " << operation;
     answered(result);
 }
@@ -348,12 +455,14 @@ void ProgramRun::version(Input& in) {
 
 void ProgramRun::mishap(Input& in) {
     const BYTE kind = in.byte();
+    if (kind >= 0xF0)
+        return loss(in);
     switch (kind % 6) {
     case 0:
     case 1: {
         // The answer a DirectSound method gives from now on: on the device, on buffers made
         // from now on, or on one buffer that exists.
-        const char* method = scriptedCalls[in.byte() % scriptedCallCount];
+        const char* method = scriptedCalls[in.byte() % olderScriptedCalls];
         const HRESULT answer = pick(deviceAnswers, in.byte());
         const BYTE target = in.byte();
         if (target % 3 == 0 || run.sound.buffers.empty())
@@ -384,6 +493,62 @@ void ProgramRun::mishap(Input& in) {
     }
 }
 
+// What real Windows does to sound while a book plays: a buffer lost (now, or at the next call of
+// a method), the device gone, for a number of tries or until it comes back, a Restore or status
+// question that answers otherwise, and a file changed on disk.
+void ProgramRun::loss(Input& in) {
+    FakeDirectSound& sound = run.sound;
+    const BYTE what = in.byte();
+    const BYTE which = in.byte();
+    const std::vector<FakeBuffer*> secondaries = sound.secondaries();
+    switch (what % 6) {
+    case 0:
+        if (!secondaries.empty())
+            secondaries[which % secondaries.size()]->lose();
+        break;
+    case 1:
+        sound.goAway(which % 4 == 3 ? -1 : which % 4);
+        sound.restoreWhenGone = which & 0x80 ? DSERR_NODRIVER : DSERR_BUFFERLOST;
+        break;
+    case 2:
+        sound.comeBack();
+        break;
+    case 3: {
+        // The next call of a method answers that the buffer or the driver is gone.
+        const char* method = scriptedCalls[in.byte() % scriptedCallCount];
+        const HRESULT answer = which & 0x80 ? DSERR_NODRIVER : DSERR_BUFFERLOST;
+        if (which % 3 == 0 || secondaries.empty())
+            sound.script.once(method, answer);
+        else if (which % 3 == 1)
+            sound.newBuffers.once(method, answer);
+        else
+            secondaries[which / 3 % secondaries.size()]->script.once(method, answer);
+        break;
+    }
+    case 4: {
+        const char* method = which & 1 ? "Restore" : "GetStatus";
+        const HRESULT answer = pick(deviceAnswers, in.byte());
+        if (which & 2 || secondaries.empty())
+            sound.newBuffers.set(method, answer);
+        else
+            secondaries[which / 4 % secondaries.size()]->script.set(method, answer);
+        break;
+    }
+    default:
+        // A file changes: another of the images, or its own cut short or grown.
+        if (!images.empty()) {
+            const UINT file = which % images.size();
+            const BYTE how = in.byte();
+            Bytes image = images[how % images.size()];
+            if (how & 0x40)
+                image.resize(image.size() / 2);
+            else if (how & 0x80)
+                image.insert(image.end(), how & 0x3F, static_cast<BYTE>(how));
+            setFile(file, image);
+        }
+    }
+}
+
 void ProgramRun::step(Input& in) {
     const BYTE op = in.byte();
     if (showSteps)
@@ -397,18 +562,21 @@ void ProgramRun::step(Input& in) {
         else
             streamCall(code - 11, in);
         run.checkHeld();
+        checkStaticSounds();
         return;
     }
     switch (code) {
     case 0: {
-        const bool initialised = dsDevice != nullptr;
+        const bool initialised = dsDevice != nullptr || deviceOutage;
         const SoundRun::Snapshot before = run.snapshot();
         // A device, its cooperative level, the primary buffer and its format: each as the
         // device answers; then a timer and the tables as the settings and the memory allow.
         const Script& device = run.sound.script;
-        const bool setUp =
-            SUCCEEDED(device("DirectSoundCreate")) && SUCCEEDED(device("SetCooperativeLevel")) &&
-            SUCCEEDED(device("CreatePrimary")) && SUCCEEDED(run.sound.newBuffers("SetFormat"));
+        const bool created = SUCCEEDED(device("DirectSoundCreate")) &&
+                             !(run.sound.gone && run.sound.failuresLeft != 0);
+        const bool setUp = created && SUCCEEDED(device("SetCooperativeLevel")) &&
+                           SUCCEEDED(device("CreatePrimary")) &&
+                           SUCCEEDED(run.sound.newBuffers("SetFormat"));
         const DWORD result =
             static_cast<DWORD>(dsInit(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(in.byte()))));
         if (initialised) {
@@ -434,6 +602,7 @@ void ProgramRun::step(Input& in) {
     case 1:
         dsKill();
         EXPECT_EQ(dsDevice, nullptr);
+        EXPECT_FALSE(deviceOutage);
         EXPECT_EQ(host.timerId, 0u) << "the timer outlived dsKill";
         EXPECT_EQ(run.winmm.openFiles(), 0u) << "a file left open after dsKill";
         EXPECT_EQ(host.heapBlocks + host.globalBlocks, 0u) << "memory left after dsKill";
@@ -446,11 +615,13 @@ void ProgramRun::step(Input& in) {
         const DWORD code = settingCode(in);
         const DWORD value16 = in.dword();
         const DWORD value32 = in.dword();
+        const HRESULT capsAnswer = run.sound.script("GetCaps");
+        // During an outage the query tries a new device first, and answers from it if one came.
+        const DWORD result = dsOverride(code, value16, value32);
         DWORD caps = 0;
-        if (dsDevice && LOWORD(code) == 8 && SUCCEEDED(run.sound.script("GetCaps")))
+        if (dsDevice && LOWORD(code) == 8 && SUCCEEDED(capsAnswer))
             caps = run.sound.capsFlags;
         const DWORD expected = model.override(code, value16, value32, caps);
-        const DWORD result = dsOverride(code, value16, value32);
         EXPECT_EQ(result, expected)
             << "dsOverride(" << code << ", " << value16 << ", " << value32 << ")";
         model.expectKept();
@@ -495,6 +666,7 @@ void ProgramRun::step(Input& in) {
         mishap(in);
     }
     run.checkHeld();
+    checkStaticSounds();
 }
 
 } // namespace

@@ -97,6 +97,38 @@ def mmio_mishap(call_kind, skip, how):
     return bytes([MISHAP, 2, call_kind, skip, how])
 
 
+# The mishaps of real Windows (exports_fuzz.cpp, ProgramRun::loss).
+LOSS = 0xF0
+
+
+def lose_buffer(buffer):
+    return bytes([MISHAP, LOSS, 0, buffer])
+
+
+def device_away(failures):
+    """-1: until device_back."""
+    return bytes([MISHAP, LOSS, 1, 3 if failures < 0 else failures])
+
+
+def device_back():
+    return bytes([MISHAP, LOSS, 2, 0])
+
+
+def lost_once(method, target=0, no_driver=False):
+    """The next call of a method (its place in scriptedCalls) answers a loss: on the device (0),
+    on buffers made from then on (1), or on the first buffer made (2)."""
+    which = next(w for w in range(0x80 if no_driver else 0, 0x100) if w % 3 == target)
+    return bytes([MISHAP, LOSS, 3, which, method])
+
+
+def file_changes(file, how):
+    return bytes([MISHAP, LOSS, 5, file, how])
+
+
+def time_passes(milliseconds):
+    return bytes([MISHAP, 5]) + struct.pack("<H", milliseconds)
+
+
 def exports_input(images, steps, trace=0):
     header = bytes([len(images) | trace << 2])
     for image in images:
@@ -147,6 +179,53 @@ EXPORTS = {
         program(init(), load(STREAM, 0, 0), play(STREAM, 0, 1), cursor(1, 30), tick(),
                 mmio_mishap(2, 3, 0), call(STREAM, "stop", 0), cursor(1, 30), tick(), tick(),
                 call(STREAM, "playing", 0), call(STREAM, "stop", 0), bytes([KILL]))),
+    # A static sound lost while idle, played again; lost while it loops, found by the tick.
+    "static-lost-and-back": exports_input(
+        [WAVES["minimal-8bit-mono"]],
+        program(init(), load(STATIC, 0, 0), play(STATIC, 0, 0), lose_buffer(0), play(STATIC, 0, 0),
+                play(STATIC, 0, 1), lose_buffer(0), tick(), tick(), call(STATIC, "position", 0),
+                call(STATIC, "stop", 0), bytes([KILL]))),
+    # Its file changed since Load, then lost: refused, the slot emptied.
+    "static-file-changed-then-lost": exports_input(
+        [WAVES["minimal-8bit-mono"], WAVES["stereo-16bit"]],
+        program(init(), load(STATIC, 0, 0), load(STATIC, 1, 0), file_changes(0, 0x41),
+                lose_buffer(0), lose_buffer(1), play(STATIC, 0, 0), play(STATIC, 0, 0),
+                file_changes(0, 0), play(STATIC, 1, 0), bytes([KILL])), trace=1),
+    # Its file cut short since Load, the same format: refused for its size.
+    "static-file-cut-then-lost": exports_input(
+        [WAVES["stereo-16bit"]],
+        program(init(), load(STATIC, 0, 0), file_changes(0, 0x40), lose_buffer(0),
+                play(STATIC, 0, 1), play(STATIC, 0, 1), bytes([KILL]))),
+    # A stream lost while it plays, by the status, at a lock and at a position query.
+    "stream-lost-while-playing": exports_input(
+        [WAVES["stereo-16bit"]],
+        program(override(3, 1), init(), load(STREAM, 0, 0), play(STREAM, 0, 0),
+                *[cursor(1, 40) + tick() for _ in range(3)], lose_buffer(0), tick(),
+                *[cursor(1, 40) + tick() for _ in range(2)], lost_once(1, 2), cursor(1, 60), tick(),
+                lost_once(6, 2), tick(), *[cursor(1, 45) + tick() for _ in range(8)],
+                call(STREAM, "position", 0), call(STREAM, "playing", 0), bytes([KILL]))),
+    # The device gone for a while and back: calls during the outage, tries at a bounded rate.
+    "device-away-and-back": exports_input(
+        [WAVES["short-loop"], WAVES["minimal-8bit-mono"]],
+        program(override(3, 1), init(), load(STREAM, 0, 0), play(STREAM, 0, 1), load(STATIC, 0, 1),
+                play(STATIC, 0, 1), call(STATIC, "volume", 0, -300), cursor(1, 30), tick(),
+                device_away(2), tick(), play(STATIC, 1, 0), call(STREAM, "playing", 0),
+                call(STREAM, "position", 0), call(STREAM, "stop", 0), bytes([INIT, 0]),
+                *[tick() for _ in range(6)], time_passes(600), tick(), time_passes(600), tick(),
+                cursor(1, 30), tick(), call(STREAM, "stop", 0), bytes([KILL]))),
+    # A device gone for good: dsKill frees everything; back, it starts afresh.
+    "device-gone-then-kill": exports_input(
+        [WAVES["stereo-16bit"]],
+        program(init(), load(STREAM, 0, 0), play(STREAM, 0, 0), load(STATIC, 2, 0),
+                device_away(-1), play(STATIC, 2, 0), override(8, 0), tick(), time_passes(900),
+                tick(), bytes([KILL]), bytes([INIT, 0]), device_back(), bytes([INIT, 0]),
+                load(STATIC, 2, 0), play(STATIC, 2, 0), bytes([KILL]))),
+    # A device without a driver, and a new one that goes again while the sounds come back.
+    "no-driver": exports_input(
+        [WAVES["minimal-8bit-mono"]],
+        program(override(7, 0), init(), load(STATIC, 0, 0), lost_once(3, 2, True),
+                play(STATIC, 0, 0), lost_once(0, 0, True), play(STATIC, 0, 0), play(STATIC, 0, 0),
+                bytes([KILL]))),
     "version": exports_input([], program(bytes([VERSION, 0x07, 0xFF]), bytes([VERSION, 0x0C, 0x08]),
                                          bytes([VERSION, 0x00, 0x00]), init(),
                                          bytes([VERSION, 0x25, 0x3F]))),

@@ -5,7 +5,9 @@
 // rules say (wave_rules.h), keeps another format or hands out other bytes than its data chunk's,
 // or leaves anything open; when a slot's buffer does not hold the data, or a load the device
 // would take is refused; when a stream plays anything but its data in order, then silence,
-// or does not stop within about two buffers after its data.
+// or does not stop within about two buffers after its data; when a static buffer lost and played
+// again holds other bytes than its data, or a stream lost while it plays does not go on from
+// where its listener was.
 #include "library_state.h"
 #include "listening.h"
 #include "mixdeck.h"
@@ -214,6 +216,55 @@ void stream(SoundRun& run, const Reading& reading) {
     EXPECT_EQ(dsStreamLoad(nullptr, 0), 1);
 }
 
+// Lost and back: a static sound lost while idle is written again from its file when played; a
+// stream lost after a few ticks is written again from its listener's place at the latest tick,
+// its data then silence, and plays on to its end.
+void lostAndBack(SoundRun& run, const Reading& reading) {
+    if (dsStaticLoad(fileName, 0) == 1) {
+        FakeBuffer* buffer = currentFakeDirectSound->lastSecondary();
+        buffer->lose();
+        EXPECT_EQ(dsStaticPlay(0, 0), 1);
+        EXPECT_TRUE(buffer->bytes == reading.data) << "a static sound written again";
+        EXPECT_EQ(dsStaticLoad("", 0), 1);
+    }
+    if (reading.data.empty() || dsStreamLoad(fileName, 0) != 1)
+        return;
+    FakeBuffer* buffer = currentFakeDirectSound->lastSecondary();
+    const size_t length = buffer->bytes.size();
+    const DWORD half = static_cast<DWORD>(length / 2);
+    const BYTE silence = reading.format.wBitsPerSample == 8 ? 0x80 : 0;
+    Listener listener{buffer, std::max<DWORD>(1, (half * 3 + 3) / 4), {}};
+    ASSERT_EQ(dsStreamPlay(0, 0), 1);
+    const size_t ticks = reading.data.size() / listener.step / 2 % 5;
+    for (size_t tick = 0; tick < ticks && dsStreamIsPlaying(0); ++tick)
+        listener.tick(run);
+    if (!dsStreamIsPlaying(0))
+        return;
+    const DWORD at = dsStreamGetPosition(0);
+    buffer->lose();
+    run.tick();
+    ASSERT_EQ(dsStreamIsPlaying(0), 1) << "a lost stream plays on";
+    EXPECT_EQ(dsStreamGetPosition(0), at) << "its position holds";
+    const auto data = [&](size_t offset) {
+        return offset < reading.data.size() ? reading.data[offset] : silence;
+    };
+    const Bytes primed = buffer->bytes;
+    for (size_t p = 0; p < length; ++p)
+        ASSERT_EQ(primed[p], data(at + p)) << "written again from byte " << at << ", at " << p;
+    listener.heard.clear();
+    const size_t most = reading.data.size() - std::min<size_t>(at, reading.data.size()) +
+                        2 * length + listener.step;
+    while (dsStreamIsPlaying(0) && listener.heard.size() <= most)
+        listener.tick(run);
+    EXPECT_FALSE(dsStreamIsPlaying(0)) << "a stream written again still ends";
+    const Bytes expected = expectedHearing(
+        primed, listener.heard.size(), [&](size_t brought) { return data(at + length + brought); });
+    const long differs = firstDifference(listener.heard, expected);
+    EXPECT_EQ(differs, -1) << "heard byte " << differs << " wrong after the loss, from byte " << at;
+    run.checkHeld();
+    EXPECT_EQ(dsStreamLoad(nullptr, 0), 1);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -230,6 +281,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loadStatic(reading);
     run.checkHeld();
     stream(run, reading);
+    run.checkHeld();
+    lostAndBack(run, reading);
     run.checkHeld();
     return 0;
 }
