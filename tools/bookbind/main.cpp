@@ -3,6 +3,7 @@
 // launcher, and shows or extracts what a compiled book holds; the launcher's
 // build runs its post-link step, finish.
 #include "bind_error.hpp"
+#include "book_archive.h"
 #include "book_pack.hpp"
 #include "book_upgrade.hpp"
 #include "compiled_book.hpp"
@@ -82,13 +83,13 @@ enum class Kind { Absent, Folder, Program, PackedBook, Other };
 Kind kindOf(const std::string& path) {
     if (bookbind::isFolder(path))
         return Kind::Folder;
-    const bookbind::Bytes start = bookbind::fileStart(path, 6);
+    const bookbind::Bytes start = bookbind::fileStart(path, sizeof packedBookMark - 1);
     if (start.empty())
         return Kind::Absent;
     if (start[0] == 'M' && start.size() > 1 && start[1] == 'Z')
         return Kind::Program;
     const std::string mark(start.begin(), start.end());
-    return mark == "VLBOOK" ? Kind::PackedBook : Kind::Other;
+    return mark == packedBookMark ? Kind::PackedBook : Kind::Other;
 }
 
 // The hint for a refused command whose files suggest what was meant.
