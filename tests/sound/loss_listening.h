@@ -9,14 +9,6 @@
 
 class LossTest : public LibraryTest {
   protected:
-    // 1000 bytes a second of 8-bit mono: with streamSeconds 1, a stream buffer of 1000 bytes.
-    static PcmFormat byteRate(DWORD bytesPerSecond) {
-        PcmFormat format;
-        format.rate = bytesPerSecond;
-        format.averageBytes = bytesPerSecond;
-        return format;
-    }
-
     static FakeBuffer* bufferOf(const DS_STATIC& slot) {
         return static_cast<FakeBuffer*>(slot.soundBuffer);
     }
