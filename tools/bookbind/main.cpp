@@ -256,12 +256,8 @@ int upgrade(const std::string& program, const std::vector<std::string>& args) {
 int extract(const std::vector<std::string>& args) {
     if (args.size() != 2)
         return usageError("extract", "extract needs FILE and BOOK");
-    try {
-        bookbind::extractBook(args[0], args[1]);
-        wrote(args[1], bookbind::fileSize(args[1]), "the book that " + args[0] + " carries");
-    } catch (const bookbind::BindError& e) {
-        return refused("extract", args, e);
-    }
+    bookbind::extractBook(args[0], args[1]);
+    wrote(args[1], bookbind::fileSize(args[1]), "the book that " + args[0] + " carries");
     return 0;
 }
 
