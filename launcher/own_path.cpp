@@ -4,12 +4,10 @@
 
 namespace {
 
-constexpr int kPrefixLength = sizeof kLongPathPrefix / sizeof kLongPathPrefix[0] - 1;
-
 // The own path's wide form, the same behind the long-path prefix, its short form, and an ANSI
 // text read back; each with its terminator.
 WCHAR unicodePath[kLongPathSize];
-WCHAR prefixedPath[kPrefixLength + kLongPathSize];
+WCHAR prefixedPath[kLongPathPrefixLength + kLongPathSize];
 WCHAR shortUnicodePath[kPathSize];
 WCHAR readBack[kPathSize];
 
@@ -28,7 +26,7 @@ void CopyWide(WCHAR* to, const WCHAR* from, DWORD count) {
 }
 
 bool StartsWithPrefix(const WCHAR* path) {
-    for (int i = 0; i < kPrefixLength; ++i) {
+    for (int i = 0; i < kLongPathPrefixLength; ++i) {
         if (path[i] != kLongPathPrefix[i])
             return false;
     }
@@ -71,7 +69,7 @@ AnsiSpelling SpellInAnsi(const WCHAR* wide, char* out) {
 }
 
 const WCHAR* WithoutLongPathPrefix(const WCHAR* path) {
-    return StartsWithPrefix(path) ? path + kPrefixLength : path;
+    return StartsWithPrefix(path) ? path + kLongPathPrefixLength : path;
 }
 
 bool ShortUnicodeForm(const OwnPathCalls& calls, const WCHAR* path, WCHAR* out) {
@@ -82,15 +80,15 @@ bool ShortUnicodeForm(const OwnPathCalls& calls, const WCHAR* path, WCHAR* out) 
         ++length;
     const WCHAR* asked = path;
     if (length >= kOwnPathLimit && length < kLongPathSize && path[1] == L':' && path[2] == L'\\') {
-        CopyWide(prefixedPath, kLongPathPrefix, kPrefixLength);
-        CopyWide(prefixedPath + kPrefixLength, path, length + 1);
+        CopyWide(prefixedPath, kLongPathPrefix, kLongPathPrefixLength);
+        CopyWide(prefixedPath + kLongPathPrefixLength, path, length + 1);
         asked = prefixedPath;
     }
     length = calls.getShortPathNameW(asked, out, kPathSize);
     if (length == 0 || length >= kPathSize)
         return false;
     if (asked == prefixedPath && StartsWithPrefix(out))
-        CopyWide(out, out + kPrefixLength, length - kPrefixLength + 1);
+        CopyWide(out, out + kLongPathPrefixLength, length - kLongPathPrefixLength + 1);
     // The prefix alone names nothing.
     return out[0] != L'\0';
 }
@@ -117,8 +115,7 @@ OwnPathStatus ReadOwnPath(HINSTANCE instance, const OwnPathCalls& calls, OwnPath
     }
 
     OwnPathStatus status = kOwnPathRead;
-    if (ShortUnicodeForm(calls, unicodePath, shortUnicodePath) &&
-        SpellInAnsi(shortUnicodePath, out->path) == kSpelledExactly) {
+    if (ShortAnsiForm(calls, unicodePath, shortUnicodePath, out->path)) {
         CopyBytes(out->shown, out->path, TextLength(out->path) + 1);
     } else {
         out->path[0] = '\0';

@@ -69,8 +69,18 @@ AnsiSpelling SpellInAnsi(const WCHAR* wide, char* out);
 // form comes back without it.
 bool ShortUnicodeForm(const OwnPathCalls& calls, const WCHAR* path, WCHAR* out);
 
+// The name in the ANSI code page that stands in for a path it cannot spell, or that is too long:
+// its short form, in shortForm (kPathSize characters), spelled exactly in out (kPathSize bytes).
+// False where there is none.
+inline bool ShortAnsiForm(const OwnPathCalls& calls, const WCHAR* path, WCHAR* shortForm,
+                          char* out) {
+    return ShortUnicodeForm(calls, path, shortForm) &&
+           SpellInAnsi(shortForm, out) == kSpelledExactly;
+}
+
 // Lets a path past MAX_PATH through the Unicode calls: \\?\ before the drive.
 constexpr WCHAR kLongPathPrefix[] = {'\\', '\\', '?', '\\', 0};
+constexpr int kLongPathPrefixLength = sizeof kLongPathPrefix / sizeof kLongPathPrefix[0] - 1;
 
 // path without a leading kLongPathPrefix.
 const WCHAR* WithoutLongPathPrefix(const WCHAR* path);

@@ -18,3 +18,10 @@ void noteDeviceGone(const char* call, HRESULT answer) {
     refusal.call = call;
     keepRefusal();
 }
+
+bool noteNoDriver(const char* call, HRESULT answer) {
+    if (answer != DSERR_NODRIVER || !noteLoss(call, answer))
+        return false;
+    noteDeviceGone(call, answer);
+    return true;
+}

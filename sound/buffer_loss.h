@@ -43,3 +43,6 @@ inline void beginLossRecord() {
 bool noteLoss(const char* call, HRESULT answer);
 // The device is gone, as the call's answer shows: noted, and kept as the reason of the export.
 void noteDeviceGone(const char* call, HRESULT answer);
+// A call that makes a buffer has none to restore: an answer that the device has no driver is
+// noted as the device gone, unless the record already holds a loss. True when it was.
+bool noteNoDriver(const char* call, HRESULT answer);

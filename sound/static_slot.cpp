@@ -72,8 +72,7 @@ int DS_STATIC::createAndFill(IDirectSound* device) {
     const HRESULT created = device->CreateSoundBuffer(&bufferDesc, &soundBuffer, nullptr);
     if (!succeeded("CreateSoundBuffer", created)) {
         soundBuffer = nullptr;
-        if (created == DSERR_NODRIVER && noteLoss("CreateSoundBuffer", created))
-            noteDeviceGone("CreateSoundBuffer", created);
+        noteNoDriver("CreateSoundBuffer", created);
         closeWave();
         return 0;
     }
@@ -221,9 +220,7 @@ int DS_STATIC::moveTo(IDirectSound* device) {
     if (FAILED(created)) {
         soundBuffer = nullptr;
         refuseDevice("CreateSoundBuffer", created);
-        if (created == DSERR_NODRIVER && noteLoss("CreateSoundBuffer", created))
-            noteDeviceGone("CreateSoundBuffer", created);
-        else
+        if (!noteNoDriver("CreateSoundBuffer", created))
             dropSound();
         return 0;
     }

@@ -1,3 +1,4 @@
+#include "code_page_text.h"
 #include "own_path.h"
 
 #include <gtest/gtest.h>
@@ -76,12 +77,6 @@ DWORD WINAPI FakeShortPathNameW(LPCWSTR path, LPWSTR out, DWORD size) {
     return Answer(shortPath, out, size);
 }
 
-std::string AnsiOf(const wchar_t* wide) {
-    static char ansi[4 * kLongPathSize];
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi, sizeof ansi, nullptr, nullptr);
-    return ansi;
-}
-
 } // namespace
 
 // The tests run in the English code page, 1252, as Wine's prefixes do by default.
@@ -89,7 +84,7 @@ TEST(OwnPathTwins, AreWhatTheCodePageMakesOfTheirUnicodePaths) {
     ASSERT_EQ(GetACP(), 1252u);
     for (const Twin& twin : kTwins) {
         SCOPED_TRACE(twin.ansi);
-        EXPECT_EQ(AnsiOf(twin.unicode), twin.ansi);
+        EXPECT_EQ(Narrowed(twin.unicode), twin.ansi);
     }
 }
 
@@ -134,7 +129,7 @@ TEST(SpellInAnsiTest, GoesOnOnlyWithAnExactPathWithinTheLimit) {
         {"accented letters of the code page", kAccented.unicode, kSpelledExactly, kAccented.ansi},
         {"question marks for Cyrillic", kCyrillic.unicode, kSpelledWrongly, ""},
         {"best-fit look-alikes for Polish", kPolish.unicode, kSpelledWrongly, ""},
-        {"259 characters", longest.c_str(), kSpelledExactly, AnsiOf(longest.c_str())},
+        {"259 characters", longest.c_str(), kSpelledExactly, Narrowed(longest.c_str())},
         {"260 characters", pastTheLimit.c_str(), kSpelledTooLong, ""},
         {"longer than the buffer", pastTheBuffer.c_str(), kSpelledTooLong, ""},
     };
@@ -177,9 +172,9 @@ TEST(ReadOwnPathTest, TakesTheShortFormOfAPathTooLongForTheAnsiCall) {
         std::string shown;
     };
     const Case cases[] = {
-        {"plain letters, 312 characters", all, plain, shortForm, kOwnPathRead, AnsiOf(shortForm),
+        {"plain letters, 312 characters", all, plain, shortForm, kOwnPathRead, Narrowed(shortForm),
          "TOUR.EXE"},
-        {"260 characters", all, justPast, shortForm, kOwnPathRead, AnsiOf(shortForm), "TOUR.EXE"},
+        {"260 characters", all, justPast, shortForm, kOwnPathRead, Narrowed(shortForm), "TOUR.EXE"},
         {"Cyrillic folder among them", all, cyrillic, L"C:\\KAPITE~1\\____~3OC\\TOUR.EXE",
          kOwnPathRead, "C:\\KAPITE~1\\____~3OC\\TOUR.EXE", "TOUR.EXE"},
         {"long spellable name: the long name in captions", all, longName,
@@ -205,7 +200,7 @@ TEST(ReadOwnPathTest, TakesTheShortFormOfAPathTooLongForTheAnsiCall) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string ansi = AnsiOf(c.unicode.c_str());
+        const std::string ansi = Narrowed(c.unicode.c_str());
         ASSERT_GE(ansi.size(), kOwnPathLimit);
         ansiPath = ansi.c_str();
         unicodePath = c.unicode.c_str();
@@ -216,7 +211,7 @@ TEST(ReadOwnPathTest, TakesTheShortFormOfAPathTooLongForTheAnsiCall) {
         EXPECT_EQ(std::string(own.shown), c.shown);
     }
     // The Unicode call fails: as before.
-    const std::string ansi = AnsiOf(plain.c_str());
+    const std::string ansi = Narrowed(plain.c_str());
     ansiPath = ansi.c_str();
     unicodePath = nullptr;
     OwnPath own;
@@ -268,7 +263,7 @@ TEST(ReadOwnPathTest, DecidesBetweenTheAnsiPathItsShortFormAndNone) {
          kLongNameInCyrillic.ansi, kLongNameInCyrillic.unicode, L"C:\\____~3OC\\CAFTOU~1.EXE",
          kOwnPathRead, "C:\\____~3OC\\CAFTOU~1.EXE", "Caf\xe9 Tour Guide.exe"},
         {"short form of 259 characters", all, kCyrillic.ansi, kCyrillic.unicode,
-         longestShort.c_str(), kOwnPathRead, AnsiOf(longestShort.c_str()), "TOUR.EXE"},
+         longestShort.c_str(), kOwnPathRead, Narrowed(longestShort.c_str()), "TOUR.EXE"},
         {"short names turned off: the long form comes back", all, kCyrillic.ansi, kCyrillic.unicode,
          kCyrillic.unicode, kOwnPathUnspellable, "", "TOUR.EXE"},
         {"short form with a best-fit letter", all, kPolish.ansi, kPolish.unicode,

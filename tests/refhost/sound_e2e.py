@@ -12,7 +12,6 @@ import math
 import os
 import re
 import shutil
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -350,10 +349,9 @@ def run_once(case, folder, attempt):
     try:
         env["WINE_RUN_NEEDS"] = "sound"
         env["WINE_RUN_TIMEOUT"] = str(PROGRAM_TIMEOUT)
-        run = subprocess.run([*wine_programs.command(), os.path.join(work, "VL60.EXE"), "--quiet",
-                              "--script", windows_path(os.path.join(work, "case.vls"))],
-                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                             timeout=PROGRAM_TIMEOUT + 30)
+        run = wine_programs.run(os.path.join(work, "VL60.EXE"), "--quiet", "--script",
+                                windows_path(os.path.join(work, "case.vls")), env=env,
+                                timeout=PROGRAM_TIMEOUT + 30, merged=True)
     finally:
         recorder.stop()
     log = open(log_path, encoding="latin-1").read() if os.path.exists(log_path) else ""

@@ -210,7 +210,7 @@ class StreamLoss : public LossTest {
     }
     FakeBuffer* played(const Bytes& data, int loop, UINT slot = 0) {
         const std::string file =
-            files.write("s" + std::to_string(slot) + ".wav", pcmWave(data, byteRate(1000)));
+            files.write("s" + std::to_string(slot) + ".wav", pcmWave(data, pcmFormat(1, 8, 1000)));
         EXPECT_EQ(dsStreamLoad(file.c_str(), slot), 1);
         EXPECT_EQ(dsStreamPlay(slot, loop), 1);
         return streamBuffer(slot);
@@ -310,7 +310,7 @@ TEST_F(StreamLoss, ARefillThatMeetsALossWritesTheBufferAgain) {
 // its data again, whatever its buffer held.
 TEST_F(StreamLoss, PlayAndStopThatMeetALossStillWork) {
     const Bytes data = pattern(2500, 3);
-    const std::string file = files.write("s.wav", pcmWave(data, byteRate(1000)));
+    const std::string file = files.write("s.wav", pcmWave(data, pcmFormat(1, 8, 1000)));
     ASSERT_EQ(dsStreamLoad(file.c_str(), 0), 1);
     FakeBuffer* buffer = streamBuffer();
     buffer->lose();

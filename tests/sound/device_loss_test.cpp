@@ -24,8 +24,8 @@ class DeviceLoss : public LossTest {
         music = pattern(3456, 3);
         other = pattern(2600, 9);
         samples = pattern(700, 5);
-        musicFile = files.write("music.wav", pcmWave(music, byteRate(1000)));
-        otherFile = files.write("other.wav", pcmWave(other, byteRate(1000)));
+        musicFile = files.write("music.wav", pcmWave(music, pcmFormat(1, 8, 1000)));
+        otherFile = files.write("other.wav", pcmWave(other, pcmFormat(1, 8, 1000)));
         soundFile = files.write("sound.wav", pcmWave(samples));
     }
 
@@ -119,8 +119,7 @@ TEST_F(DeviceLoss, ADeviceThatGoesAwayIsLetGoAndANewOneBringsEverySoundBack) {
     EXPECT_EQ(looped->playFlags, DWORD(DSBPLAY_LOOPING));
     EXPECT_EQ(looped->bytes, samples);
     const CallLog calls = sound.log;
-    EXPECT_NE(std::find(calls.begin(), calls.end(), looped->name + ".SetVolume(-300)"),
-              calls.end())
+    EXPECT_NE(std::find(calls.begin(), calls.end(), looped->name + ".SetVolume(-300)"), calls.end())
         << "its volume as it was set";
     const FakeBuffer* once = staticBuffer(1);
     ASSERT_NE(once, nullptr);

@@ -87,6 +87,17 @@ void FakeBuffer::lose() {
     std::fill(bytes.begin(), bytes.end(), lostFill);
 }
 
+void FakeBuffer::playOn(DWORD step, std::vector<BYTE>& heard) {
+    DWORD cursor = playCursor;
+    for (DWORD left = step; left > 0;) {
+        const DWORD part = std::min<DWORD>(left, static_cast<DWORD>(bytes.size()) - cursor);
+        heard.insert(heard.end(), bytes.begin() + cursor, bytes.begin() + cursor + part);
+        cursor = (cursor + part) % static_cast<DWORD>(bytes.size());
+        left -= part;
+    }
+    playCursor = cursor;
+}
+
 bool FakeBuffer::belongsToDevice() const {
     return !device.gone && generation == device.generation;
 }

@@ -66,6 +66,10 @@ class FakeBuffer final : public IDirectSoundBuffer {
     // says so, until Restore.
     void lose();
     static const BYTE lostFill = 0x5A;
+    // Plays on for `step` bytes, as a device would between two looks: what passes under the
+    // cursor goes to `heard`, round the buffer's end; the cursor stands behind it. The buffer
+    // holds bytes.
+    void playOn(DWORD step, std::vector<BYTE>& heard);
 
     std::string name;
     FakeDirectSound& device;

@@ -9,14 +9,6 @@
 
 class LossTest : public LibraryTest {
   protected:
-    // 1000 bytes a second of 8-bit mono: with streamSeconds 1, a stream buffer of 1000 bytes.
-    static PcmFormat byteRate(DWORD bytesPerSecond) {
-        PcmFormat format;
-        format.rate = bytesPerSecond;
-        format.averageBytes = bytesPerSecond;
-        return format;
-    }
-
     static FakeBuffer* bufferOf(const DS_STATIC& slot) {
         return static_cast<FakeBuffer*>(slot.soundBuffer);
     }
@@ -32,14 +24,7 @@ class LossTest : public LibraryTest {
         tick();
     }
     // Plays on between two ticks: the cursor moves and is heard, with no tick.
-    void move(FakeBuffer& buffer, DWORD step) {
-        DWORD cursor = buffer.playCursor;
-        for (DWORD i = 0; i < step; ++i) {
-            heard.push_back(buffer.bytes[cursor]);
-            cursor = (cursor + 1) % static_cast<DWORD>(buffer.bytes.size());
-        }
-        buffer.playCursor = cursor;
-    }
+    void move(FakeBuffer& buffer, DWORD step) { buffer.playOn(step, heard); }
     // Ticks until the stream stops or `ticks` have passed; the number of ticks it played.
     DWORD hearUntilStopped(DWORD step, DWORD ticks, UINT slot = 0) {
         for (DWORD tick = 1; tick <= ticks; ++tick) {

@@ -2,14 +2,6 @@
 
 namespace {
 
-// 8-bit mono at 1000 bytes a second: with streamSeconds 1 the buffer holds 1000 bytes.
-PcmFormat byteRate(DWORD bytesPerSecond) {
-    PcmFormat format;
-    format.rate = bytesPerSecond;
-    format.averageBytes = bytesPerSecond;
-    return format;
-}
-
 class StreamSlot : public LibraryTest {
   protected:
     void SetUp() override {
@@ -17,7 +9,7 @@ class StreamSlot : public LibraryTest {
         dsOverride(3, 1, 0);
         initialise();
         samples = pattern(2500);
-        file = files.write("stream.wav", pcmWave(samples, byteRate(1000)));
+        file = files.write("stream.wav", pcmWave(samples, pcmFormat(1, 8, 1000)));
     }
     FakeBuffer* loaded() {
         EXPECT_EQ(dsStreamLoad(file.c_str(), 0), 1);
@@ -45,7 +37,8 @@ TEST_F(StreamSlot, LoadFillsOneBufferAndKeepsTheFileOpen) {
 }
 
 TEST_F(StreamSlot, ShortDataLeavesTheRestAsTheDeviceMadeIt) {
-    const std::string shortFile = files.write("short.wav", pcmWave(pattern(300), byteRate(1000)));
+    const std::string shortFile =
+        files.write("short.wav", pcmWave(pattern(300), pcmFormat(1, 8, 1000)));
     ASSERT_EQ(dsStreamLoad(shortFile.c_str(), 0), 1);
     const Bytes& bytes = sound.lastSecondary()->bytes;
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 300), pattern(300));
@@ -53,7 +46,7 @@ TEST_F(StreamSlot, ShortDataLeavesTheRestAsTheDeviceMadeIt) {
 }
 
 TEST_F(StreamSlot, OddBufferLengthHalvesRoundedDown) {
-    const std::string odd = files.write("odd.wav", pcmWave(pattern(5000), byteRate(8001)));
+    const std::string odd = files.write("odd.wav", pcmWave(pattern(5000), pcmFormat(1, 8, 8001)));
     ASSERT_EQ(dsStreamLoad(odd.c_str(), 0), 1);
     EXPECT_EQ(sound.lastSecondary()->bytes.size(), 8001u);
     EXPECT_EQ(slot().halfBytes, 4000u);
@@ -79,7 +72,7 @@ TEST_F(StreamSlot, BufferTooSmallToRefillOrWrappedIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dsOverride(3, c.seconds, 0);
-        PcmFormat format = byteRate(c.averageBytes);
+        PcmFormat format = pcmFormat(1, 8, c.averageBytes);
         format.blockAlign = c.blockAlign;
         const std::string name = files.write("tiny.wav", pcmWave(pattern(64), format));
         const size_t start = sound.log.size();

@@ -24,6 +24,8 @@ from binder_fixture import run_windows
 from pe_layout import string_texts
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "old_launchers"))
+from build_old_launchers import ADDED  # noqa: E402
 from wine_programs import windows_path  # noqa: E402
 
 BOOKBIND = None
@@ -49,9 +51,8 @@ def launcher_string_ids():
 
 # upgrade carries the old file's text of every id the launcher loads.
 CARRIED_IDS = set(launcher_string_ids().values())
-# Texts this launcher added for refusals of its own, which older launchers lack.
-ADDED_IDS = {launcher_string_ids()[name] for name in (
-    "IDS_LAUNCH_COMMAND_TOO_LONG", "IDS_UNSPELLABLE_FOLDER", "IDS_FOLDER_PATH_TOO_LONG")}
+# Texts this launcher added for refusals of its own, which the older fixtures lack.
+ADDED_IDS = {launcher_string_ids()[name] for name in ADDED}
 
 
 def run_bookbind(*args):

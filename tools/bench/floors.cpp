@@ -85,6 +85,13 @@ bool RefillFloor::start(HWND window, DWORD flags, std::string& error) {
     return true;
 }
 
+DispatchHook RefillFloor::afterRefills() {
+    return [this](const TimerDispatch& d) {
+        if (refilledAHalf(d, halfBytes_))
+            sample();
+    };
+}
+
 void RefillFloor::sample() {
     const size_t places = (image_.size() - kWaveHeaderBytes) / halfBytes_;
     const unsigned char* source = image_.data() + kWaveHeaderBytes + nextPlace_ * halfBytes_;

@@ -3,6 +3,8 @@
 // go below them; a figure's ratio to its floor is what its own way of working adds.
 #pragma once
 
+#include "host_window.h"
+
 #include <windows.h>
 
 #include <dsound.h>
@@ -44,6 +46,9 @@ class RefillFloor {
     bool start(HWND window, DWORD flags, std::string& error);
     // Takes one timed sample into samples(); a failed one is left out.
     void sample();
+    // A hook for pumpMessages: one sample after each dispatch that refilled a stream half of
+    // this floor's size.
+    DispatchHook afterRefills();
     const std::vector<double>& samples() const { return samples_; }
 
   private:

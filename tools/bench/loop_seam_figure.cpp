@@ -20,11 +20,7 @@ bool playLooped(MixdeckLibrary& m, LoopKind& kind, RefillFloor& floor) {
     if (!m.streamLoad(kind.path.c_str(), 0) || !m.streamPlay(0, 1))
         return false;
     for (const TimerDispatch& d : pumpMessages(
-             kPlaySeconds, [&m] { return m.streamGetPosition(0); },
-             [&floor](const TimerDispatch& d) {
-                 if (refilledAHalf(d, kStreamHalfBytes))
-                     floor.sample();
-             }))
+             kPlaySeconds, [&m] { return m.streamGetPosition(0); }, floor.afterRefills()))
         if (refilledAHalf(d, kStreamHalfBytes))
             kind.refills.push_back(d.seconds);
     m.streamStop(0);

@@ -75,11 +75,7 @@ void measureStreamRefill(BenchContext& context) {
     }
     // Each refill is followed by one sample of its floor, under the same mixing.
     std::vector<TimerDispatch> dispatches = pumpMessages(
-        kPlaySeconds, [&m] { return m.streamGetPosition(0); },
-        [&floor, halfBytes](const TimerDispatch& d) {
-            if (refilledAHalf(d, halfBytes))
-                floor.sample();
-        });
+        kPlaySeconds, [&m] { return m.streamGetPosition(0); }, floor.afterRefills());
     m.streamStop(0);
     m.streamLoad("", 0);
     m.overrideSetting(MIXDECK_STREAM_SECONDS, secondsBefore, 0);

@@ -25,11 +25,7 @@ bool playRound(BenchContext& context, const std::string& trace, TickTimes& times
     bool played = m.streamLoad(context.wavePath.c_str(), 0) && m.streamPlay(0, 1);
     if (played) {
         for (const TimerDispatch& d : pumpMessages(
-                 kRoundSeconds, [&m] { return m.streamGetPosition(0); },
-                 [&floor](const TimerDispatch& d) {
-                     if (refilledAHalf(d, kStreamHalfBytes))
-                         floor.sample();
-                 }))
+                 kRoundSeconds, [&m] { return m.streamGetPosition(0); }, floor.afterRefills()))
             (refilledAHalf(d, kStreamHalfBytes) ? times.refills : times.plain).push_back(d.seconds);
     }
     m.streamStop(0);

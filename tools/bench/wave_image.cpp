@@ -75,22 +75,16 @@ bool writeToneWave(const std::string& path, DWORD frames, std::string& error) {
     return ok;
 }
 
-DWORD readFileAt(const std::string& path, DWORD offset, void* buffer, DWORD size) {
+DWORD readWholeFile(const std::string& path, void* buffer, DWORD size) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
     DWORD read = 0;
-    if ((offset &&
-         SetFilePointer(file, static_cast<LONG>(offset), nullptr, FILE_BEGIN) != offset) ||
-        !ReadFile(file, buffer, size, &read, nullptr))
+    if (!ReadFile(file, buffer, size, &read, nullptr))
         read = 0;
     CloseHandle(file);
     return read;
-}
-
-DWORD readWholeFile(const std::string& path, void* buffer, DWORD size) {
-    return readFileAt(path, 0, buffer, size);
 }
 
 DWORD fileSize(const std::string& path) {

@@ -18,10 +18,9 @@ WAVEFORMATEX toneFormat();
 // `error` set when the file cannot be written.
 bool writeToneWave(const std::string& path, DWORD frames, std::string& error);
 
-// Opens the file, reads `size` bytes from `offset` on with one ReadFile into `buffer` (already
-// committed) and closes it. Returns the bytes read, 0 on failure.
-DWORD readFileAt(const std::string& path, DWORD offset, void* buffer, DWORD size);
-// The same from the start: the whole file when `size` is its size.
+// Opens the file, reads `size` bytes from its start with one ReadFile into `buffer` (already
+// committed) and closes it: the whole file when `size` is its size. Returns the bytes read, 0 on
+// failure.
 DWORD readWholeFile(const std::string& path, void* buffer, DWORD size);
 
 // The size of a file, 0 when it cannot be opened.

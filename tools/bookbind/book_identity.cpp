@@ -3,6 +3,7 @@
 #include "bind_error.hpp"
 #include "icon_group.hpp"
 #include "text_encoding.hpp"
+#include "text_util.h"
 
 #include <algorithm>
 #include <sstream>
@@ -33,7 +34,7 @@ void changeVersionBlock(VersionNode& root, const VersionChanges& changes) {
     }
     std::optional<std::string> internalName;
     if (changes.fileName) {
-        internalName = changes.fileName->substr(0, changes.fileName->rfind('.'));
+        internalName = withoutExtension(*changes.fileName);
         if (internalName->empty())
             internalName = changes.fileName;
     }

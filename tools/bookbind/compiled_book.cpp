@@ -165,11 +165,10 @@ void applyPathChanges(Bytes& bytes, const PathChanges& changes) {
         setLauncherDrive(bytes, image, *changes.launcherDrive);
 }
 
-std::uint64_t writeCompiledBook(const std::string& output, Bytes launcher, const BookSource& book) {
+void writeCompiledBook(const std::string& output, Bytes launcher, const BookSource& book) {
     const PeImage image(launcher);
     setBookLocation(launcher, image, static_cast<std::uint32_t>(launcher.size()));
     writeU32(launcher, image.checksumOffset(), 0);
-    std::uint64_t written = launcher.size();
     replaceFile(output, [&](std::ostream& out) {
         PeChecksum checksum;
         checksum.add(launcher.data(), launcher.size());
@@ -178,7 +177,6 @@ std::uint64_t writeCompiledBook(const std::string& output, Bytes launcher, const
         book([&](const std::uint8_t* data, std::size_t size) {
             checksum.add(data, size);
             out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-            written += size;
         });
         std::uint8_t field[4];
         const std::uint32_t sum = checksum.value();
@@ -187,7 +185,6 @@ std::uint64_t writeCompiledBook(const std::string& output, Bytes launcher, const
         out.seekp(static_cast<std::streamoff>(image.checksumOffset()));
         out.write(reinterpret_cast<const char*>(field), 4);
     });
-    return written;
 }
 
 BoundBook bindBook(const std::string& launcher, const std::string& book, const std::string& output,
@@ -201,35 +198,26 @@ BoundBook bindBook(const std::string& launcher, const std::string& book, const s
     std::istream& in = *input;
     BoundBook bound;
     bound.launcherSize = bytes.size();
-    bound.bookSize =
-        writeCompiledBook(
-            output, std::move(bytes),
-            [&](const BookSink& sink) {
-                std::uint64_t bookSize = 0;
-                std::vector<char> chunk(1 << 16);
-                while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
-                       in.gcount() > 0) {
-                    const auto got = static_cast<std::size_t>(in.gcount());
-                    sink(reinterpret_cast<const std::uint8_t*>(chunk.data()), got);
-                    bookSize += got;
-                }
-                if (in.bad())
-                    throw BindError("cannot read the book " + book);
-                if (bookSize == 0)
-                    throw BindError("the book " + book + " is empty");
-            }) -
-        bound.launcherSize;
+    writeCompiledBook(output, std::move(bytes), [&](const BookSink& sink) {
+        bound.bookSize = 0;
+        std::vector<char> chunk(1 << 16);
+        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+               in.gcount() > 0) {
+            const auto got = static_cast<std::size_t>(in.gcount());
+            sink(reinterpret_cast<const std::uint8_t*>(chunk.data()), got);
+            bound.bookSize += got;
+        }
+        if (in.bad())
+            throw BindError("cannot read the book " + book);
+        if (bound.bookSize == 0)
+            throw BindError("the book " + book + " is empty");
+    });
     return bound;
 }
 
 bool isFinishedLauncher(const Bytes& bytes) {
     const PeImage image(bytes);
     return layoutOf(bytes, image, bookLocation(bytes, image)) == Layout::Finished;
-}
-
-std::string describeLayout(const std::string& file) {
-    const Bytes bytes = readWholeFile(file);
-    return aboutFile(file, [&] { return describeLayout(bytes); });
 }
 
 std::string describeLayout(const Bytes& bytes) {

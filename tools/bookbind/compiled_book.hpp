@@ -42,9 +42,8 @@ using BookSink = std::function<void(const std::uint8_t*, std::size_t)>;
 using BookSource = std::function<void(const BookSink&)>;
 
 // Writes `output` all or nothing: the launcher copy with its book location
-// and header checksum written afresh, then the book. Returns the bytes
-// written.
-std::uint64_t writeCompiledBook(const std::string& output, Bytes launcher, const BookSource& book);
+// and header checksum written afresh, then the book.
+void writeCompiledBook(const std::string& output, Bytes launcher, const BookSource& book);
 
 struct BoundBook {
     std::uint64_t launcherSize = 0; // of the copy, the book's own identity included
@@ -62,7 +61,6 @@ BoundBook bindBook(const std::string& launcher, const std::string& book, const s
 bool isFinishedLauncher(const Bytes& bytes);
 
 // A readable account of a launcher's or compiled book's layout.
-std::string describeLayout(const std::string& file);
 std::string describeLayout(const Bytes& bytes);
 
 } // namespace bookbind

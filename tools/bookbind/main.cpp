@@ -3,6 +3,7 @@
 // launcher, and shows or extracts what a compiled book holds; the launcher's
 // build runs its post-link step, finish.
 #include "bind_error.hpp"
+#include "book_archive.h"
 #include "book_pack.hpp"
 #include "book_upgrade.hpp"
 #include "compiled_book.hpp"
@@ -82,13 +83,13 @@ enum class Kind { Absent, Folder, Program, PackedBook, Other };
 Kind kindOf(const std::string& path) {
     if (bookbind::isFolder(path))
         return Kind::Folder;
-    const bookbind::Bytes start = bookbind::fileStart(path, 6);
+    const bookbind::Bytes start = bookbind::fileStart(path, sizeof packedBookMark - 1);
     if (start.empty())
         return Kind::Absent;
     if (start[0] == 'M' && start.size() > 1 && start[1] == 'Z')
         return Kind::Program;
     const std::string mark(start.begin(), start.end());
-    return mark == "VLBOOK" ? Kind::PackedBook : Kind::Other;
+    return mark == packedBookMark ? Kind::PackedBook : Kind::Other;
 }
 
 // The hint for a refused command whose files suggest what was meant.
@@ -255,12 +256,8 @@ int upgrade(const std::string& program, const std::vector<std::string>& args) {
 int extract(const std::vector<std::string>& args) {
     if (args.size() != 2)
         return usageError("extract", "extract needs FILE and BOOK");
-    try {
-        bookbind::extractBook(args[0], args[1]);
-        wrote(args[1], bookbind::fileSize(args[1]), "the book that " + args[0] + " carries");
-    } catch (const bookbind::BindError& e) {
-        return refused("extract", args, e);
-    }
+    bookbind::extractBook(args[0], args[1]);
+    wrote(args[1], bookbind::fileSize(args[1]), "the book that " + args[0] + " carries");
     return 0;
 }
 

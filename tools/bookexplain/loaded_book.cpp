@@ -36,15 +36,15 @@ HMODULE LoadCopy() {
     static const auto copyFile = SYSTEM_CALL(CopyFileW);
     static const auto loadW = SYSTEM_CALL(LoadLibraryExW);
     static WCHAR folder[MAX_PATH + 1];
-    static WCHAR prefixed[4 + kLongPathSize];
+    static WCHAR prefixed[kLongPathPrefixLength + kLongPathSize];
     DWORD length = tempPath && tempFile && copyFile && loadW ? tempPath(MAX_PATH + 1, folder) : 0;
     if (length == 0 || length > MAX_PATH || !tempFile(folder, L"bex", 0, copyPath))
         return nullptr;
     const WCHAR* from = explained.unicodeBookPath;
     if (from[1] == L':') {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < kLongPathPrefixLength; ++i)
             prefixed[i] = kLongPathPrefix[i];
-        for (DWORD i = 0; (prefixed[4 + i] = from[i]) != L'\0'; ++i) {
+        for (DWORD i = 0; (prefixed[kLongPathPrefixLength + i] = from[i]) != L'\0'; ++i) {
         }
         from = prefixed;
     }
@@ -77,8 +77,7 @@ HMODULE LoadBook(const Text& book) {
         return LoadAsData(explained.bookPath.c_str());
     static WCHAR shortForm[kPathSize];
     static char shortAnsi[kPathSize];
-    if (ShortUnicodeForm(SystemOwnPathCalls(), explained.unicodeBookPath, shortForm) &&
-        SpellInAnsi(shortForm, shortAnsi) == kSpelledExactly)
+    if (ShortAnsiForm(SystemOwnPathCalls(), explained.unicodeBookPath, shortForm, shortAnsi))
         return LoadAsData(shortAnsi);
     static const auto loadW = SYSTEM_CALL(LoadLibraryExW);
     HMODULE loaded =

@@ -4,8 +4,6 @@
 
 namespace {
 
-const char header[] = "VLBOOK";
-
 bool isNameCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
            c == '_' || c == '-';
@@ -48,7 +46,7 @@ class ArchiveReader {
     bool read(Book& book, std::string& error) {
         std::vector<BookEntry> entries;
         std::string line;
-        if (!nextLine(line) || words(line) != std::vector<std::string>{header, "1"})
+        if (!nextLine(line) || words(line) != std::vector<std::string>{packedBookMark, "1"})
             return fail(error, "the book header must read \"VLBOOK 1\"");
         for (;;) {
             size_t lineNumber = lineNo + 1;
@@ -151,7 +149,7 @@ bool parseBook(const std::string& bytes, Book& book, std::string& error) {
         error = "the book is empty";
         return false;
     }
-    if (bytes.compare(0, sizeof header - 1, header) != 0) {
+    if (bytes.compare(0, sizeof packedBookMark - 1, packedBookMark) != 0) {
         book.script = bytes;
         return true;
     }

@@ -29,6 +29,8 @@ constexpr size_t maxEntryName = 64;
 // folder, so nothing that could leave it.
 bool isEntryName(const std::string& name);
 
+// The word a packed book begins with; a book without it is a script alone.
+constexpr char packedBookMark[] = "VLBOOK";
 // The packed form's framing, as parseBook reads it: the first line, the line before each
 // entry's bytes (one line feed follows them), and the last line.
 extern const char packedBookHeader[];

@@ -149,8 +149,7 @@ NamedFile Named(const WCHAR* name) {
     static WCHAR shortForm[kPathSize];
     static char shortAnsi[kPathSize];
     const OwnPathCalls calls = {nullptr, nullptr, SYSTEM_CALL(GetShortPathNameW)};
-    if (ShortUnicodeForm(calls, name, shortForm) &&
-        SpellInAnsi(shortForm, shortAnsi) == kSpelledExactly)
+    if (ShortAnsiForm(calls, name, shortForm, shortAnsi))
         file.path = shortAnsi;
     return file;
 }

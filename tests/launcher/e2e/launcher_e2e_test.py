@@ -175,6 +175,12 @@ class FolderNames(ExplainedCase):
     """Books in folders whose names the ANSI code page (1252 here) can and cannot spell: the
     runtime must get a path it can open, and the settings file beside the book must be found."""
 
+    # Book names the code page spells, and the captions they give.
+    CAPTION_CASES = [
+        ("spellable name", "TOUR.EXE", "TOUR Startup System"),
+        ("long spellable name", "Caf\u00e9 Tour Guide.exe", "Caf\u00e9 Tour Guide Startup System"),
+    ]
+
     RUNTIME = "C:\\e2e\\rt\\VL60.EXE"
 
     def book_in(self, folder, name="TOUR.EXE"):
@@ -253,11 +259,7 @@ class FolderNames(ExplainedCase):
         self.assertEqual(self.book_opened(runtime), b"opened")
 
     def test_captions_keep_the_books_own_name(self):
-        cases = [
-            ("spellable name", "TOUR.EXE", "TOUR Startup System"),
-            ("long spellable name", "Caf\u00e9 Tour Guide.exe", "Caf\u00e9 Tour Guide Startup System"),
-        ]
-        for name, book_name, caption in cases:
+        for name, book_name, caption in self.CAPTION_CASES:
             with self.subTest(name):
                 self.reset()
                 tour = self.book_in("\u041a\u043d\u0438\u0433\u0438", book_name)
@@ -271,6 +273,7 @@ class DeepFolders(ExplainedCase):
     RUNTIME = FolderNames.RUNTIME
     book_in = FolderNames.book_in
     book_opened = FolderNames.book_opened
+    CAPTION_CASES = FolderNames.CAPTION_CASES
 
     PLAIN = "Kapitel_{}_Eine_lange_Ueberschrift_fuer_dieses_Kapitel"
     # "Chapter N: a long title of this chapter about a walk through the old town"
@@ -332,11 +335,7 @@ class DeepFolders(ExplainedCase):
 
     def test_no_short_form_that_fits(self):
         # Even the short names of 28 folders pass 259 characters.
-        cases = [
-            ("spellable name", "TOUR.EXE", "TOUR Startup System"),
-            ("long spellable name", "Caf\u00e9 Tour Guide.exe", "Caf\u00e9 Tour Guide Startup System"),
-        ]
-        for name, book_name, caption in cases:
+        for name, book_name, caption in self.CAPTION_CASES:
             with self.subTest(name):
                 self.reset()
                 runtime = self.runtime(self.RUNTIME)

@@ -4,15 +4,7 @@
 #include <string.h>
 
 void Listener::tick(SoundRun& run) {
-    const Bytes& bytes = buffer->bytes;
-    DWORD cursor = buffer->playCursor;
-    for (DWORD left = step; left > 0;) {
-        const DWORD part = std::min<DWORD>(left, static_cast<DWORD>(bytes.size()) - cursor);
-        heard.insert(heard.end(), bytes.begin() + cursor, bytes.begin() + cursor + part);
-        cursor = (cursor + part) % static_cast<DWORD>(bytes.size());
-        left -= part;
-    }
-    buffer->playCursor = cursor;
+    buffer->playOn(step, heard);
     run.tick();
 }
 
